@@ -1,0 +1,1 @@
+#include "duver/cty_tool.h"

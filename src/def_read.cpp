@@ -1,0 +1,1 @@
+#include "duver/def_read.h"

@@ -1,0 +1,4 @@
+#ifndef DUVER_CALC_H
+#define DUVER_CALC_H
+
+#endif

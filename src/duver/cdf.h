@@ -1,0 +1,4 @@
+#ifndef DUVER_CDF_H
+#define DUVER_CDF_H
+
+#endif

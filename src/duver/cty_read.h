@@ -1,0 +1,4 @@
+#ifndef DUVER_CTY_READ_H
+#define DUVER_CTY_READ_H
+
+#endif

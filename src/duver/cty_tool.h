@@ -1,0 +1,4 @@
+#ifndef DUVER_CTY_TOOL_H
+#define DUVER_CTY_TOOL_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_DEF_READ_H
+#define DUVER_DEF_READ_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_FILES_H
+#define DUVER_FILES_H
+
+#endif

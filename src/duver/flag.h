@@ -1,0 +1,4 @@
+#ifndef DUVER_FLAG_H
+#define DUVER_FLAG_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_MAPTRAN_H
+#define DUVER_MAPTRAN_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_MQUEUE_H
+#define DUVER_MQUEUE_H
+
+#endif

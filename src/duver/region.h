@@ -1,0 +1,4 @@
+#ifndef DUVER_REGION_H
+#define DUVER_REGION_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_RESRC_H
+#define DUVER_RESRC_H
+
+#endif

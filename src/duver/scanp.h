@@ -1,0 +1,4 @@
+#ifndef DUVER_SCANP_H
+#define DUVER_SCANP_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_SFC_READ_H
+#define DUVER_SFC_READ_H
+
+#endif

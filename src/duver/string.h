@@ -1,0 +1,4 @@
+#ifndef DUVER_STRING_H
+#define DUVER_STRING_H
+
+#endif

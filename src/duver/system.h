@@ -1,0 +1,4 @@
+#ifndef DUVER_SYSTEM_H
+#define DUVER_SYSTEM_H
+
+#endif

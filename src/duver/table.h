@@ -1,0 +1,4 @@
+#ifndef DUVER_TABLE_H
+#define DUVER_TABLE_H
+
+#endif

@@ -1,0 +1,4 @@
+#ifndef DUVER_TOOLS_H
+#define DUVER_TOOLS_H
+
+#endif

@@ -1,0 +1,1 @@
+#include "duver/scanp.h"

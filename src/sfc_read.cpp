@@ -1,0 +1,1 @@
+#include "duver/sfc_read.h"

@@ -1,0 +1,1 @@
+#include "duver/table.h"

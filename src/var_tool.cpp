@@ -1,0 +1,1 @@
+#include "duver/var_tool.h"

@@ -1,0 +1,1 @@
+#include "duver/wx_tool.h"
