@@ -7,17 +7,10 @@
 #include <ctime>
 
 #include "duver/mess.h"
+#include "duver/resrc.h"
 #include "duver/string.h"
 
 namespace {
-/* Stand-ins for the resource module's RES_put and RES_list until it is in. */
-int res_put(const char *name, const char *value) {
-  (void)name;
-  (void)value;
-  return 0;
-}
-int res_list() { return 0; }
-
 constexpr int NAME_MAX_LEN = 19; /* letters of a resource name in "set" */
 constexpr int REPLY_MAX_LEN = 79; /* characters kept of a prompt reply */
 
@@ -61,12 +54,12 @@ int ZEL_set_command(const char *line) {
     name[n] = '\0';
     if (n == 0) {
       MESS_print(0x800, "Set resources\n");
-      res_list();
+      RES_list();
       MESS_print(0x800, "\n");
       return 1;
     }
     while (*p == '=' || is_blank(*p)) p++;
-    res_put(name, p);
+    RES_put(name, p);
     return 1;
   }
   if (strnicmp(line, "exit", 4) == 0) ZEL_exit(0);
