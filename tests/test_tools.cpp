@@ -32,14 +32,12 @@ std::vector<Piece> read_all(const std::string &text, int len, int (*reader)(FILE
   MemFile m(text);
   std::vector<Piece> out;
   for (int guard = 0; guard < 100; guard++) {
+    /* len + 1 bytes for the reader, one more that must stay untouched */
     std::vector<char> buf(static_cast<size_t>(len) + 2, '#');
-    buf[static_cast<size_t>(len) + 1] = '\0';
-    const char canary = '#';
     buf[0] = 'Q';
     buf[1] = '\0';
     int n = reader(m.f, buf.data(), len);
-    EXPECT_EQ(buf[static_cast<size_t>(len) + 1], '\0') << "wrote past len + 1";
-    (void)canary;
+    EXPECT_EQ(buf[static_cast<size_t>(len) + 1], '#') << "wrote past len + 1";
     out.push_back({n, n < 0 ? std::string() : std::string(buf.data())});
     if (n < 0) {
       EXPECT_STREQ(buf.data(), "Q") << "string changed at end of file";
