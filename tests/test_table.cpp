@@ -18,7 +18,7 @@ struct Rec {
 Rec rec(int n, const char *id) {
   Rec r{};
   r.n = n;
-  snprintf(r.id, sizeof r.id, "%s", id);
+  snprintf(r.id, sizeof r.id, "%.7s", id);
   return r;
 }
 
