@@ -64,8 +64,9 @@ const char *parse_directive(const char *p, Directive *d) {
     d->width = w;
   }
   if (*p == '!') {
-    const char *q = std::strchr(p + 1, '!');
-    if (q == nullptr || q - (p + 1) > SCANP_MISSING_MAX) return nullptr;
+    const char *q = p + 1;
+    while (*q != '\0' && *q != '!') q++;
+    if (*q == '\0' || q - (p + 1) > SCANP_MISSING_MAX) return nullptr;
     d->miss = p + 1;
     d->miss_len = static_cast<int>(q - (p + 1));
     p = q + 1;
@@ -122,6 +123,13 @@ bool in_set(const char *set, int n, unsigned char c) {
     if (m == c) return true;
   }
   return false;
+}
+
+/* n characters of a and b agree; for the short texts of patterns. */
+inline bool same(const char *a, const char *b, int n) {
+  for (int i = 0; i < n; i++)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 /* Per-call state of one match. */
@@ -225,7 +233,7 @@ bool match_number(Match *m, const Directive &d, const Dest &dest) {
   if (digits == 0) {
     if (d.miss == nullptr) return false;
     int n = std::min(d.miss_len, d.width);
-    if (n <= m->end - start && std::memcmp(start, d.miss, static_cast<size_t>(n)) == 0) {
+    if (n <= m->end - start && same(start, d.miss, n)) {
       if (dest.i != nullptr) *dest.i = SCANP_MISSING;
       if (dest.f != nullptr) *dest.f = static_cast<float>(SCANP_MISSING);
       m->s = start + n;
@@ -271,20 +279,21 @@ bool match_chars(Match *m, const Directive &d, const Dest &dest) {
 /* (alt|alt...): the first alternative the text begins with. */
 bool match_alternatives(Match *m, const Directive &d, const Dest &dest) {
   const long avail = m->end - m->s;
-  const char *a = d.set;
   const char *set_end = d.set + d.set_len;
-  for (;;) {
-    const char *bar = static_cast<const char *>(std::memchr(a, '|', static_cast<size_t>(set_end - a)));
-    const char *a_end = bar != nullptr ? bar : set_end;
-    long n = a_end - a;
-    if (n <= avail && std::memcmp(m->s, a, static_cast<size_t>(n)) == 0) {
-      store_text(dest, a, static_cast<int>(std::min<long>(n, SCANP_CONV_MAX)), true);
-      m->s += n;
+  for (const char *a = d.set;;) {
+    const char *x = a;
+    const char *t = m->s;
+    while (x < set_end && *x != '|' && t < m->end && *t == *x) x++, t++;
+    if (x == set_end || *x == '|') {
+      int n = static_cast<int>(x - a);
+      store_text(dest, a, std::min(n, SCANP_CONV_MAX), true);
+      m->s = t;
       count(m, dest, true);
       return true;
     }
-    if (bar == nullptr) break;
-    a = bar + 1;
+    while (x < set_end && *x != '|') x++;
+    if (x == set_end) break;
+    a = x + 1;
   }
   if (d.miss != nullptr) {
     int k = 0;
