@@ -76,3 +76,10 @@ int SFC_check_valid(SFC_report *rep) {
   screen(r.wav_hgt, 0.0f, 20.0f);
   return 0;
 }
+
+int SFC_compare(const SFC_report *, const SFC_report *) { return 0; }
+int SFC_update(SFC_report *, const SFC_report *, int) { return 0; }
+int SFC_set_print(int) { return 0; }
+int SFC_print_line(M_type, const SFC_report *) { return 0; }
+int SFC_print_report(const SFC_report *) { return 0; }
+void SFC_print_reset() {}
