@@ -1,4 +1,69 @@
 #ifndef DUVER_SFC_READ_H
 #define DUVER_SFC_READ_H
+/*
+ * Converted surface data files: type recognition, open (read, create,
+ * append), header write and read-back, record writing in every layout, and
+ * close.
+ *
+ * The module serves one open file at a time; its state is file-scope. The
+ * descriptor that SFC_open returns is a token to hand back unchanged (the
+ * stream's file number for stream types, the netCDF id for netCDF types).
+ *
+ * Write failures: a record writer or SFC_close that meets a failed write
+ * (disk full, descriptor closed underneath) prints one warning naming the
+ * file and returns -1; SFC_close returns -1 when any write of the file
+ * failed, so that the caller can end with a failure status.
+ */
+#include "duver/sfc_tool.h"
+
+/* File types. */
+constexpr int SFC_SHORT = 1;   /* "short": date line, short records */
+constexpr int SFC_ZEL3 = 2;    /* "zel3": date line, zel3 records */
+constexpr int SFC_ZEL4 = 3;    /* "zel4": magic and date line, zel4 records */
+constexpr int SFC_ZEL = 4;     /* "zel": as zel4 with extra groups */
+constexpr int SFC_CDF1 = 11;   /* "cdf1": netCDF, created empty */
+constexpr int SFC_CDF2 = 12;   /* "cdf2", "cdf": netCDF, one report per record */
+constexpr int SFC_QUORIX = 41; /* "quorix": 22-byte date, 64-byte records */
+constexpr int SFC_XML = 51;    /* "xml": one element per report */
+
+/* Access modes. */
+constexpr int SFC_READ = 0;
+constexpr int SFC_CREATE = 1; /* an existing file is replaced */
+constexpr int SFC_APPEND = 2;
+
+/* Sizes of the quorix layout, in bytes. */
+constexpr int SFC_QUORIX_HEADER = 22;
+constexpr int SFC_QUORIX_RECORD = 64;
+
+/* Type of an existing file: 2 (date line first), 3 (magic line first),
+ * 11 or 12 (netCDF with or without a "station" dimension); -1 when the file
+ * cannot be opened, is empty or is of none of these. */
+int SFC_chktype(const char *filename);
+
+/* Opens filename with access 0, 1 or 2 as type *f_type (0: take the type of
+ * the existing file). Append continues text files in their own type (so
+ * "zel" goes on as 3, "short" as 2) and cdf2 files; xml and quorix files
+ * cannot be appended to. *f_type may be changed. Descriptor, or -1. */
+int SFC_open(const char *filename, int f_access, int *f_type);
+
+/* Writes the header of a file just created: 0, or -1 for a type without a
+ * header (cdf1 and unknown types) or a failed write. A null cmdline is set
+ * to the default history text. Remembers info->date as the file's date. */
+int SFC_putinfo(int cvt_fd, SFC_info *info);
+
+/* Reads the header back: 0 when read, 1 for a text file opened for writing
+ * (nothing read, info untouched), -1 otherwise. Fills datim, date and
+ * num_stat (-9999 for text files; the records in the file for netCDF). */
+int SFC_getinfo(int cvt_fd, SFC_info *info);
+
+/* Writes one report in the layout of the open file. rep_type is not used;
+ * *statnum is the record index of the netCDF layout (the caller advances
+ * it). 0 when written; -1 when no file is open, the type has no record
+ * writer or the write failed. */
+int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
+
+/* Closes the open file, writing the closing line of an xml file created in
+ * this run. 0; -1 when no file was open or any write to it failed. */
+int SFC_close(int cvt_fd);
 
 #endif
