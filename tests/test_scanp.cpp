@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "duver/mess.h"
 #include "duver/scanp.h"
 #include "testutil.h"
 
@@ -326,6 +327,29 @@ TEST(Scanp, SearchDoesNotLookPastTheLength) {
   char text[] = "AB\0RMK";
   parse_param pp{text, 2, 0, 0, 0, 0, 0};
   EXPECT_EQ(scanp_search(&pp, "RMK"), 0);
+}
+
+TEST(Scanp, TraceOnlyAtTheDebugLevel) {
+  constexpr M_type trace = 0x80000000u;
+  char text[] = "27015KT 10SM";
+  parse_param pp;
+  scanp_set(&pp, text);
+  int dir = 0, spd = 0;
+
+  MESS_set(MESS_REMOVE_QUIET, trace);
+  testing::internal::CaptureStdout();
+  scanp(&pp, "%3d%2d", &dir, &spd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  MESS_set(MESS_ADD_QUIET, trace);
+  testing::internal::CaptureStdout();
+  scanp(&pp, "%3d%2d", &dir, &spd);
+  std::string out = testing::internal::GetCapturedStdout();
+  MESS_set(MESS_REMOVE_QUIET, trace);
+  EXPECT_EQ(out,
+            "     :%2d:15KT 10SM:\n"
+            "     ::KT 10SM:\n"
+            "SCANP:27015KT 10SM:%3d%2d:0:5:1:2:2\n");
 }
 
 TEST(Scanp, Prefix) {
