@@ -9,6 +9,7 @@
 #include "duver/wx_tool.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -312,6 +313,9 @@ struct Listing {
 
 Listing L;
 
+/* Texts are printed no further than their fields, terminated or not. */
+constexpr int ID_LEN = static_cast<int>(sizeof(SFC_report::id));
+
 /* One output line, built piece by piece and printed at once. */
 class Line {
  public:
@@ -335,6 +339,7 @@ class Line {
 
 inline double kelvin(float f) { return 273.15 + 5.0 * (static_cast<double>(f) - 32.0) / 9.0; }
 inline double fahrenheit(double k) { return 32.0 + 9.0 * (k - 273.15) / 5.0; }
+inline double tenths(double v) { return std::round(v * 10.0) / 10.0; }
 inline double celsius(float f) { return 5.0 * (static_cast<double>(f) - 32.0) / 9.0; }
 
 /* "%3.0f " style: the value when present, else blanks of the same width. */
@@ -507,7 +512,7 @@ void print_pln(M_type level, const SFC_report &r) {
 
 void print_plns(M_type level, const SFC_report &r) {
   Line l;
-  l.add("%4s ", r.id);
+  l.add("%4.*s ", ID_LEN, r.id);
   l.add("%s%s", type_tag(r.type), (r.type & SFC_MARKED) ? "*" : " ");
   if (r.time < 0) l.add("     ");
   else l.add("%4.4d ", r.time);
@@ -545,13 +550,13 @@ void print_plns(M_type level, const SFC_report &r) {
 
 void print_psyn(M_type level, const SFC_report &r) {
   Line l;
-  l.add("%-5s ", r.id);
+  l.add("%-5.*s ", ID_LEN, r.id);
   if (r.num_cld <= 0) l.add("       ");
   else if (r.cld_height[0] >= 0.0f) l.add(" %3.0f %c ", r.cld_height[0] / 100.0f, r.cld_cover[0]);
   else l.add("     %c ", r.cld_cover[0]);
   nonneg(l, "%5.1f  ", r.vis, "       ");
   if (r.weather[0] == ' ') l.add("    ");
-  else l.add("%4s", r.weather);
+  else l.add("%4.*s", static_cast<int>(sizeof r.weather), r.weather);
   nonneg(l, " %6.1f ", r.pmb, "        ");
   num(l, "%3.0f ", r.t, "    ");
   num(l, "%3.0f ", r.td, "    ");
@@ -580,7 +585,7 @@ void print_psyn(M_type level, const SFC_report &r) {
 
 void print_psimp(M_type level, const SFC_report &r) {
   Line l;
-  l.add("%5s ", r.id);
+  l.add("%5.*s ", ID_LEN, r.id);
   num(l, " %3.0f ", r.t, " --- ");
   num(l, " %3.0f ", r.td, " --- ");
   if (is_missing(r.w_dir) || is_missing(r.w_spd)) l.add(" ---    -- ");
@@ -718,12 +723,14 @@ int SFC_print_report(const SFC_report *report) {
   if (!is_missing(r.t) && !is_missing(r.w_spd)) {
     const float wc = wind_chill_temp2(static_cast<float>(kelvin(r.t)), r.w_spd * 0.5144f);
     const double f = fahrenheit(wc);
-    if (wc != MISSING_F && f < 30.0) MESS_print(level, "Wind chill:           %4.1f F\n", f);
+    /* Judged on the printed tenths: at calm wind the chill is the air
+     * temperature, which the round trip through kelvin may nudge. */
+    if (wc != MISSING_F && tenths(f) < 30.0) MESS_print(level, "Wind chill:           %4.1f F\n", f);
   }
   if (!is_missing(r.t) && !is_missing(r.td)) {
     const float hi = heat_index(static_cast<float>(kelvin(r.t)), static_cast<float>(kelvin(r.td)));
     const double f = fahrenheit(hi);
-    if (hi != MISSING_F && f > 75.0) MESS_print(level, "Heat index:           %4.1f F\n", f);
+    if (hi != MISSING_F && tenths(f) > 75.0) MESS_print(level, "Heat index:           %4.1f F\n", f);
   }
   if (r.cld_type[0] != ' ')
     MESS_print(level, "Cloud types- Low:%c Medium:%c High:%c\n", r.cld_type[0], r.cld_type[1],
