@@ -396,41 +396,48 @@ const char *pln_cover(char c) {
   }
 }
 
-/* Summary cover as a word of the "psimp" line; "" for an unknown code. */
-const char *simple_cover(char c) {
-  switch (c) {
-    case '0': case 'C': return " CLR ";
-    case '1': case 'F': return " FEW ";
-    case '2': case '3': case 'S': return " SCT ";
-    case '4': case '5': case '6': case 'B': return " BKN ";
-    case '7': case '8': case 'O': return " OVC ";
-    case '9': case 'X': return "  X  ";
-    case 'b': return "-BKN ";
-    case 'f': return "-FEW ";
-    case 'o': return "-OVC ";
-    case 's': return "-SCT ";
-    case 'x': return " -X  ";
-    case ' ': return "     ";
-    default: return "";
-  }
+/* Cover codes in words: the short form of the "psimp" line and the long
+ * form (with its line end) of the "pfull" block; null where a form has no
+ * word for the code. */
+struct CoverName {
+  const char *codes;
+  const char *abbr;
+  const char *word;
+};
+
+const CoverName kCoverNames[] = {
+    {"0C", " CLR ", "clear\n"},
+    {"1F", " FEW ", "few\n"},
+    {"23S", " SCT ", "scattered\n"},
+    {"456B", " BKN ", "broken\n"},
+    {"78O", " OVC ", "overcast\n"},
+    {"9X", "  X  ", "obscured\n"},
+    {"b", "-BKN ", "thin broken\n"},
+    {"f", "-FEW ", nullptr},
+    {"o", "-OVC ", "thin overcast\n"},
+    {"s", "-SCT ", "thin scattered\n"},
+    {"x", " -X  ", "partially obscured\n"},
+    {" ", "     ", nullptr},
+};
+
+const CoverName *cover_name(char c) {
+  if (c == '\0') return nullptr;
+  for (const CoverName &n : kCoverNames)
+    if (std::strchr(n.codes, c) != nullptr) return &n;
+  return nullptr;
 }
 
-/* Cover of one cloud layer in words, with its line end; null for an
- * unknown code. */
+/* Summary cover of the "psimp" line; "" for an unknown code. */
+const char *simple_cover(char c) {
+  const CoverName *n = cover_name(c);
+  return n != nullptr ? n->abbr : "";
+}
+
+/* Cover of one "pfull" cloud layer with its line end; null for a code
+ * without a word. */
 const char *cover_word(char c) {
-  switch (c) {
-    case '0': case 'C': return "clear\n";
-    case '1': case 'F': return "few\n";
-    case '2': case '3': case 'S': return "scattered\n";
-    case '4': case '5': case '6': case 'B': return "broken\n";
-    case '7': case '8': case 'O': return "overcast\n";
-    case '9': case 'X': return "obscured\n";
-    case 'b': return "thin broken\n";
-    case 'o': return "thin overcast\n";
-    case 's': return "thin scattered\n";
-    case 'x': return "partially obscured\n";
-    default: return nullptr;
-  }
+  const CoverName *n = cover_name(c);
+  return n != nullptr ? n->word : nullptr;
 }
 
 /* One cloud cell of the "plns" second line, 8 characters for the known
