@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -308,7 +309,7 @@ constexpr size_t LINE_LEN = 512;
 struct Listing {
   int print_type = SFC_PRINT_PLN;
   bool set_up = false;          /* first call at an enabled level done */
-  const char *variable = nullptr; /* resource "variable", for the variable list */
+  std::string variable;         /* resource "variable": the variable list */
 };
 
 Listing L;
@@ -643,7 +644,7 @@ void print_header(M_type level) {
  * module to set up. */
 void listing_setup() {
   L.set_up = true;
-  L.variable = RES_get("variable");
+  if (const char *v = RES_get("variable")) L.variable = v;
 }
 
 }  // namespace
