@@ -19,18 +19,6 @@
 #include "duver/mess.h"
 #include "duver/resrc.h"
 
-// stand-in until files lands
-FILE *FILE_open(const char *name, const char *access);
-int FILE_exist(const char *name);
-__attribute__((weak)) FILE *FILE_open(const char *name, const char *access) {
-  if (strcmp(name, "-") == 0) return stdin;
-  return fopen(name, access);
-}
-__attribute__((weak)) int FILE_exist(const char *name) {
-  struct stat st;
-  return stat(name, &st) == 0;
-}
-
 namespace {
 
 constexpr size_t NAME_LEN = 30;   /* program name and title, terminator included */
@@ -43,7 +31,6 @@ constexpr int SEC_DONE = 99; /* a branch was taken, the rest is inactive */
 
 struct DefState {
   FILE *file = nullptr;
-  bool file_is_pipe = false;
   char prog_name[NAME_LEN] = "Zel";
   char prog_title[NAME_LEN] = "";
   std::vector<std::string> tags;   /* at most DEF_MAX_TAGS */
@@ -204,6 +191,11 @@ bool is_directory(const char *name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool exists(const char *name) {
+  struct stat st;
+  return stat(name, &st) == 0;
+}
+
 }  // namespace
 
 int DEF_prog() {
@@ -245,24 +237,17 @@ int DEF_open(const char *filename) {
     std::string dir = name;
     for (const char *f : {"zel.cfg", ".zeldef", "Zel.res"}) {
       name = dir + f;
-      if (FILE_exist(name.c_str())) break;
+      if (exists(name.c_str())) break;
     }
   }
   DEF_close();
   S.file = FILE_open(name.c_str(), "r");
-  S.file_is_pipe = (name[0] == '|');
   return S.file ? 0 : -1;
 }
 
 int DEF_close() {
-  if (S.file != nullptr && S.file != stdin) {
-    if (S.file_is_pipe)
-      pclose(S.file);
-    else
-      fclose(S.file);
-  }
+  if (S.file != nullptr) FILE_close(S.file);
   S.file = nullptr;
-  S.file_is_pipe = false;
   return 0;
 }
 
