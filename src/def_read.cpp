@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr size_t NAME_LEN = 30;   /* program name and title, terminator included */
 constexpr int LINE_LEN = 249;     /* characters of a defaults-file line */
 
 /* Section states on the condition stack. */
@@ -31,8 +30,8 @@ constexpr int SEC_DONE = 99; /* a branch was taken, the rest is inactive */
 
 struct DefState {
   FILE *file = nullptr;
-  char prog_name[NAME_LEN] = "Zel";
-  char prog_title[NAME_LEN] = "";
+  std::string prog_name = "Zel";  /* last component of the program's path */
+  std::string prog_title;         /* from the "name" option; "+t" extends */
   std::vector<std::string> tags;   /* at most DEF_MAX_TAGS */
   int match[DEF_MAX_LEVELS] = {};
   int num_match = 0;
@@ -52,23 +51,16 @@ void copy_bounded(char *dst, size_t size, const char *src) {
   copy_bounded(dst, size, src, strnlen(src, size));
 }
 
-/* The full name of a resource for this program: prog.res, title.res, or
- * prog.title.res for a title "+title". */
-std::string full_name(const char *resrc) {
-  std::string full;
-  if (S.prog_title[0] == '\0') {
-    full = S.prog_name;
-  } else if (S.prog_title[0] == '+') {
-    full = S.prog_name;
-    full += '.';
-    full += S.prog_title + 1;
-  } else {
-    full = S.prog_title;
-  }
-  full += '.';
-  full += resrc;
-  return full;
+/* The name a program's resources are known by: prog, title, or
+ * prog.title for a title "+title". */
+std::string owner() {
+  if (S.prog_title.empty()) return S.prog_name;
+  if (S.prog_title[0] == '+') return S.prog_name + "." + S.prog_title.substr(1);
+  return S.prog_title;
 }
+
+/* The full name of a resource for this program: owner "." resource. */
+std::string full_name(const char *resrc) { return owner() + "." + resrc; }
 
 /* Matches a pattern with "*" against a full name. Each "*" jumps to the
  * first occurrence of the text that follows it (up to the next "*"), so
@@ -201,12 +193,12 @@ bool exists(const char *name) {
 int DEF_prog() {
   char buf[RES_PROG_LEN];
   RES_get_progname(buf, sizeof buf);
-  copy_bounded(S.prog_name, sizeof S.prog_name, buf);
+  S.prog_name = buf;
   return 0;
 }
 
 int DEF_name(const char *name) {
-  copy_bounded(S.prog_title, sizeof S.prog_title, name ? name : "");
+  S.prog_title = name ? name : "";
   return 0;
 }
 
@@ -309,10 +301,7 @@ int DEF_parse_name(const char *pattern, char *out) {
 int DEF_env(const char *resrc, const char *env, char *value) {
   if (resrc == nullptr || value == nullptr) return 0;
   std::string names[3];
-  if (S.prog_title[0] == '+')
-    names[0] = std::string("zel") + S.prog_name + "." + (S.prog_title + 1) + "." + resrc;
-  else
-    names[0] = std::string("zel") + (S.prog_title[0] ? S.prog_title : S.prog_name) + "." + resrc;
+  names[0] = "zel" + full_name(resrc);
   if (env != nullptr) names[1] = env;
   names[2] = std::string("zel") + resrc;
   for (const auto &n : names) {
