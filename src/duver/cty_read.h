@@ -18,8 +18,13 @@
  *   wmo       block * 1000 + station
  *   sequence  integer
  *
- * Words are read as a stream, so a line short of ten words takes the rest
- * from the next line. Over-long words are cut to their field.
+ * Each line is one station: a line short of ten words leaves the missing
+ * fields missing (never takes words from the next line), a word that does
+ * not fit its field ends the station there, words beyond the tenth are
+ * ignored, over-long words are cut to their field and over-long lines to
+ * their first 255 characters. Blank lines are skipped. Only a station
+ * with at least its name, codes, identifier, priority and position
+ * (CTY_MIN_FIELDS) is used by the table and the single-station search.
  *
  * One station file is open at a time (module state); the functions take
  * its descriptor for form's sake. Results: a descriptor or -1, a field
@@ -32,6 +37,7 @@ constexpr int CTY_STATE_LEN = 2;
 constexpr int CTY_REGION_LEN = 2;
 constexpr int CTY_ID_LEN = 9;
 constexpr int CTY_FIELDS = 10;     /* words of a complete line */
+constexpr int CTY_MIN_FIELDS = 7;  /* a station needs name .. longitude */
 constexpr int CTY_BYTES_PER_LINE = 59; /* for sizing the table from the file size */
 constexpr int CTY_MAX_COUNT = 4000;    /* most stations the sizing asks for */
 
@@ -52,9 +58,13 @@ struct CTY_data {
 /* Opens the station file name (FILE_open) for reading (access 0) or
  * writing (1) and remembers the file type. The descriptor, or -1. */
 int CTY_open(const char *name, int access, int type);
-/* Reads the next station into data. The number of fields read (10 for a
- * complete station), or -1 at the end of the file or when none is open. */
+/* Reads the next station line into data (fields not read are missing:
+ * texts empty, numbers -9999, num 0, mos and ua blank). The number of
+ * fields read (10 for a complete line), or -1 at the end of the file or
+ * when none is open. */
 int CTY_read(int fd, CTY_data *data);
+/* 1 when a station read with nfield fields is usable, else 0. */
+int CTY_station_complete(int nfield);
 /* Rewinds / closes the open station file. 0, or -1 when none is open. */
 int CTY_rewind(int fd);
 int CTY_close(int fd);
