@@ -895,14 +895,14 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       } else if (f_access == SFC_APPEND) {
         *f_type = SFC_chktype(filename);
         if (*f_type < SFC_SHORT || *f_type > SFC_ZEL)
-          return fail_open(filename, "cannot append to a file of this type");
+          return fail_open(filename, "not a converted data file that can be appended to");
         mode = "a";
       }
       break;
     case SFC_QUORIX:
       if (f_access == SFC_READ) mode = "rb";
       else if (f_access == SFC_CREATE) mode = "wb";
-      else return fail_open(filename, "cannot append to a file of this type");
+      else return fail_open(filename, "not a converted data file that can be appended to");
       break;
     case SFC_CDF1:
     case SFC_CDF2: {
@@ -913,7 +913,7 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
         CDF_print_errors(0);
         if (*f_type != SFC_CDF1 && *f_type != SFC_CDF2) {
           CDF_print_errors(1);
-          return fail_open(filename, "cannot append to a file of this type");
+          return fail_open(filename, "not a converted data file that can be appended to");
         }
       }
       int id = CDF_open(filename, f_access);
