@@ -1,1 +1,243 @@
 #include "duver/cty_read.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+
+#include "duver/files.h"
+#include "duver/mess.h"
+#include "duver/resrc.h"
+#include "duver/string.h"
+
+namespace {
+
+// stand-in until files lands
+FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
+// stand-in until files lands
+int FILE_add_path(const char *path, const char *file, char *dst) {
+  std::string s = path && *path && file[0] != '/' ? std::string(path) + "/" + file : file;
+  memcpy(dst, s.c_str(), s.size() + 1);
+  return 0;
+}
+
+/* Longest station line kept; the rest of a longer line is skipped. Ten
+ * fields of their widths with blanks need well under half of it. */
+constexpr size_t LINE_MAX_LEN = 255;
+constexpr size_t PATH_MAX_LEN = 1024;
+
+struct CtyFileState {
+  FILE *file = nullptr; /* the open station file */
+  int fd = -1;          /* its descriptor */
+  int type = 0;         /* file type given to CTY_open */
+};
+CtyFileState S;
+
+/* Copies at most len bytes of src into dst of size bytes, cut to fit and
+ * always terminated. */
+void copy_field(char *dst, size_t size, const char *src, size_t len) {
+  if (len > size - 1) len = size - 1;
+  memcpy(dst, src, len);
+  dst[len] = '\0';
+}
+
+/* Reads one line of at most LINE_MAX_LEN characters into line, dropping
+ * the rest of a longer line. NUL bytes become blanks so that they cannot
+ * cut a word. False at the end of the file when nothing was read. */
+bool read_line(FILE *file, std::string &line) {
+  line.clear();
+  int c;
+  bool any = false;
+  while ((c = getc(file)) != EOF) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() < LINE_MAX_LEN) line.push_back(c == '\0' ? ' ' : static_cast<char>(c));
+  }
+  return any;
+}
+
+bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+/* A word that is wholly a finite decimal number. */
+bool parse_float(const char *word, float *out) {
+  char *end;
+  errno = 0;
+  double v = strtod(word, &end);
+  if (end == word || *end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  *out = static_cast<float>(v);
+  return std::isfinite(*out);
+}
+
+/* A word that is wholly a decimal integer within the range of int. */
+bool parse_int(const char *word, int *out) {
+  char *end;
+  errno = 0;
+  long v = strtol(word, &end, 10);
+  if (end == word || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  *out = static_cast<int>(v);
+  return true;
+}
+
+/* Priority word: optional '*' (model-output statistics), the digit,
+ * optional '*' (upper air). */
+bool parse_priority(const char *word, CTY_data *data) {
+  const char *p = word;
+  if (*p == '*') {
+    data->mos = '*';
+    p++;
+  }
+  if (!isdigit(static_cast<unsigned char>(*p))) return false;
+  data->prior = *p - '0';
+  if (p[1] == '*') data->ua = '*';
+  return true;
+}
+
+void clear_station(CTY_data *data) {
+  memset(data, 0, sizeof *data);
+  data->prior = -9999;
+  data->mos = ' ';
+  data->ua = ' ';
+  data->lat = data->lon = data->el = -9999.0f;
+  data->wmo = -9999;
+  data->num = 0;
+}
+
+/* Fills data from the words of one line; the number of fields taken, up
+ * to the first word that does not fit its field. Words beyond the tenth
+ * are ignored. */
+int parse_station(const std::string &line, CTY_data *data) {
+  clear_station(data);
+  const char *p = line.c_str();
+  int nfield = 0;
+  for (; nfield < CTY_FIELDS; nfield++) {
+    while (*p && is_blank(*p)) p++;
+    if (!*p) break;
+    const char *start = p;
+    while (*p && !is_blank(*p)) p++;
+    size_t len = static_cast<size_t>(p - start);
+    char word[LINE_MAX_LEN + 1];
+    copy_field(word, sizeof word, start, len);
+    bool ok = true;
+    switch (nfield) {
+      case 0: copy_field(data->name, sizeof data->name, word, len); break;
+      case 1: copy_field(data->state, sizeof data->state, word, len); break;
+      case 2: copy_field(data->region, sizeof data->region, word, len); break;
+      case 3: copy_field(data->id, sizeof data->id, word, len); break;
+      case 4: ok = parse_priority(word, data); break;
+      case 5: ok = parse_float(word, &data->lat); break;
+      case 6: ok = parse_float(word, &data->lon); break;
+      case 7:
+        ok = parse_float(word, &data->el);
+        if (ok && data->el > 9000.0f) data->el = -9999.0f;
+        break;
+      case 8: ok = parse_int(word, &data->wmo); break;
+      case 9: ok = parse_int(word, &data->num); break;
+    }
+    if (!ok) break;
+  }
+  return nfield;
+}
+
+void close_file() {
+  if (S.file && S.file != stdin && S.file != stdout && S.file != stderr) fclose(S.file);
+  S.file = nullptr;
+  S.fd = -1;
+}
+
+bool is_open(int fd) { return S.file != nullptr && fd == S.fd; }
+
+}  // namespace
+
+int CTY_open(const char *name, int access, int type) {
+  if (name == nullptr || (access != 0 && access != 1)) return -1;
+  close_file();
+  FILE *file = FILE_open(name, access == 0 ? "r" : "w");
+  if (file == nullptr) return -1;
+  S.file = file;
+  S.fd = fileno(file);
+  S.type = type;
+  return S.fd;
+}
+
+int CTY_read(int fd, CTY_data *data) {
+  if (!is_open(fd) || data == nullptr) return -1;
+  std::string line;
+  for (;;) {
+    if (!read_line(S.file, line)) return -1;
+    int n = parse_station(line, data);
+    if (n > 0) return n;  // blank lines hold no station
+  }
+}
+
+int CTY_rewind(int fd) {
+  if (!is_open(fd)) return -1;
+  rewind(S.file);
+  return 0;
+}
+
+int CTY_close(int fd) {
+  if (!is_open(fd)) return -1;
+  close_file();
+  return 0;
+}
+
+int CTY_open_file(const char *name, int *count) {
+  if (count) *count = 1;
+  const char *file = RES_get("city_file");
+  if (file && stricmp(file, "none") == 0) return -1;
+  // An empty value would name the standard input: fall back to the default.
+  if (file == nullptr || *file == '\0') file = name ? name : "sao.cty";
+
+  const char *path = RES_get("file_path");
+  if (strlen(file) + (path ? strlen(path) : 0) + 2 > PATH_MAX_LEN) {
+    MESS_print(M_WARN, "CTY_open_file: Database file not found: %s\n", file);
+    return -1;
+  }
+  char full[PATH_MAX_LEN + 1];
+  FILE_add_path(path, file, full);
+
+  if (count) {
+    struct stat st;
+    long n = CTY_MAX_COUNT;
+    if (stat(full, &st) == 0 && S_ISREG(st.st_mode)) n = st.st_size / CTY_BYTES_PER_LINE;
+    if (n > CTY_MAX_COUNT) n = CTY_MAX_COUNT;
+    *count = n < 1 ? 1 : static_cast<int>(n);  // a table never has zero buckets
+  }
+  int fd = CTY_open(full, 0, 0);
+  if (fd < 0) MESS_print(M_WARN, "CTY_open_file: Database file not found: %s\n", full);
+  return fd;
+}
+
+int CTY_station_complete(int nfield) { return nfield >= CTY_MIN_FIELDS; }
+
+int CTY_get(const char *name, const char *id, CTY_data *data) {
+  if (id == nullptr || data == nullptr) return 0;
+  int fd = CTY_open_file(name, nullptr);
+  if (fd < 0) return 0;
+  MESS_print(M_MESS, "Searching the city database file for: %s ...\n", id);
+  CTY_rewind(fd);
+  CTY_data st;
+  int n, found = 0;
+  while (!found && (n = CTY_read(fd, &st)) >= 0) {
+    if (!CTY_station_complete(n)) continue;
+    char wmo[16];
+    snprintf(wmo, sizeof wmo, "%05d", st.wmo);
+    found = stricmp(id, st.id) == 0 || stricmp(id, st.name) == 0 || stricmp(id, wmo) == 0;
+  }
+  CTY_close(fd);
+  if (found) *data = st;
+  return found;
+}
+
+int CTY_get_loc(const char *name, const char *id, float *lat, float *lon) {
+  CTY_data st;
+  if (!CTY_get(name, id, &st)) return 0;
+  if (lat) *lat = st.lat;
+  if (lon) *lon = st.lon;
+  return 1;
+}

@@ -8,6 +8,9 @@
  * the current level. Errors and warnings go to stderr, the rest to stdout;
  * a log file may take a copy. Test the level (MESS_check) before doing any
  * work to build a message that will most likely not be shown.
+ *
+ * State: one level mask, an explicit-choice counter, an output mode, paging
+ * and up to two log files, all process-wide. Results: 0 unless noted.
  */
 #include <cstdint>
 
@@ -30,20 +33,56 @@ constexpr M_type M_SUB_B = 0x22222222u;
 constexpr M_type M_SUB_C = 0x44444444u;
 constexpr M_type M_SUB_D = 0x88888888u;
 
+/* Level at start-up: print, error, warn, mess, out1 and out2. */
+constexpr M_type M_DEFAULT_LEVEL = 0x000FFFFFu;
+
+/* Operations of MESS_set. Strength 0 is an explicit choice (counted by
+ * MESS_check_set), 10 a plain change, 20 a default that yields to an
+ * explicit choice made earlier. */
+constexpr int MESS_SET = 0, MESS_ADD = 1, MESS_REMOVE = -1;
+constexpr int MESS_SET_QUIET = 10, MESS_ADD_QUIET = 11, MESS_REMOVE_QUIET = 9;
+constexpr int MESS_SET_DEFAULT = 20, MESS_ADD_DEFAULT = 21, MESS_REMOVE_DEFAULT = 19;
+
+/* Output modes of MESS_set_out. */
+constexpr int MESS_OUT_STAMPED = -1; /* log with a time stamp, and the screen */
+constexpr int MESS_OUT_LOG = 0;      /* log file only */
+constexpr int MESS_OUT_BOTH = 1;     /* log file (if any) and the screen */
+constexpr int MESS_OUT_REOPEN = 2;   /* log reopened per message, and the screen */
+
 #define DUVER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 
+namespace mess_detail {
+/* The current level; read only through MESS_check, kept visible so that the
+ * test inlines into hot callers. */
+extern M_type level;
+}  // namespace mess_detail
+
+/* 1 if level shares a bit with the current level, else 0. */
+inline int MESS_check(M_type level) { return (level & mess_detail::level) != 0; }
+
+/* Formats and writes one message. 1 when it reached the screen, 0 when the
+ * level suppressed it or it went to a log only. Costs one test when off. */
 int MESS_print(M_type type, const char *format, ...) DUVER_PRINTF(2, 3);
-int MESS_check(M_type level);
 int MESS_set(int oper, M_type level);
+/* Comma-separated levels ("warn", "+out3", "-printa"), log options
+ * ("fi=", "+fi=", "-fi=", "@fi=", "dfi="), "page", "nopage", "line=N". */
 int MESS_set_str(const char *str);
 M_type MESS_get();
 int MESS_check_set();
+/* Second log file: closes any open one, opens name with access. */
 int MESS_file(const char *name, const char *access);
 int MESS_file_close();
 int MESS_set_out(int mode);
 int MESS_set_page(int value);
 int MESS_get_max_lines();
+/* Pause prompt: prints text and waits for one character of stdin, unless
+ * the level is off, output goes to the log only, batch mode, or no paging. */
 int MESS_hold(M_type type, const char *text);
+/* The banner "      title (Ver version)" at level M_MESS. */
 int MESS_print_prog(const char *title);
+
+/* Back to the start-up state: level, counters, mode, paging; closes the
+ * log files. For tests. */
+void MESS_reset();
 
 #endif

@@ -1,4 +1,87 @@
 #ifndef DUVER_SFC_DEC_H
 #define DUVER_SFC_DEC_H
+/*
+ * Raw bulletin reader and report decoders.
+ *
+ * The reader splits a raw feed file (bulletins under WMO "SAUS70 KWBC
+ * 121800" or "** ..." headings, framed by SOH/ETX, reports of one or more
+ * lines closed by "=") into single reports. It keeps, for the whole run, the
+ * bulletin time of the last heading, the collective kind announced by a line
+ * "METAR" or "SPECI", and one look-ahead line (the line read last and not yet
+ * consumed).
+ *
+ * Format codes (the kind of report a line starts):
+ *   -1 no part of a report (empty line, heading, collective heading)
+ *    0 continuation text, or text that starts nothing
+ *    1 SA-family routine report   4 SA-family special report
+ *    2 METAR                      5 SPECI
+ * The caller dispatches on format % 8: 1, 4 to the SA decoder, 2, 5 to the
+ * METAR decoder.
+ *
+ * Bulletin classes (national practice of a bulletin's reports):
+ *   0 United States, 1 Canada, 2 Mexico, 9 other or not known.
+ */
+#include <cstdio>
+
+#include "duver/sfc_tool.h"
+
+/* Longest raw line taken at once; longer lines come in pieces. */
+constexpr int SFC_RAW_LINE = 160;
+/* Longest report text; the caller's buffer holds SFC_RAW_DATA + 1 bytes. */
+constexpr int SFC_RAW_DATA = 250;
+/* Longest identifier or report-type token; buffers hold SFC_RAW_ID + 1. */
+constexpr int SFC_RAW_ID = 9;
+
+/* Bulletin classes. */
+constexpr int SFC_BULL_US = 0;
+constexpr int SFC_BULL_CANADA = 1;
+constexpr int SFC_BULL_MEXICO = 2;
+constexpr int SFC_BULL_OTHER = 9;
+
+/* ---- Raw bulletin reader ---- */
+
+/* Reads the next report of ifile: its text as one line into data (at most
+ * SFC_RAW_DATA characters, closing "=" and control bytes blanked, ending in a
+ * blank), its identifier into id, its format code into *format; a heading
+ * or the identifier of a METAR in an unclassed bulletin may change
+ * *bulletin (keep it per file, 0 when the file is opened). At the end of the
+ * file the text is whatever was left, with a format code of 0 or -1.
+ * Returns -1 when the file is at its end after this report, else 0; a report
+ * still waiting on a last line without line feed keeps the stream from
+ * reporting end of file until it has been handed out. */
+int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin);
+/* Classifies one cleaned line; the first token (or the one after a "METAR",
+ * "SPECI" or "LWIS" keyword and an optional "COR") goes into id, the next
+ * into rep_type, each at most SFC_RAW_ID characters. Returns the format code. */
+int SFC_chk_type(const char *line, char *id, char *rep_type);
+/* Looks at one raw line for a bulletin heading; on one, sets *bulletin and
+ * the bulletin time. Returns 0 for an empty line, else 1. */
+int SFC_chk_locate(const char *data, int *bulletin);
+
+/* Forgets the look-ahead line; call when a new input file is opened (a file
+ * read to its end leaves none behind anyway). */
+int SFC_raw_new_file();
+/* Puts the whole reader state back to its start: no look-ahead, bulletin
+ * time 0, no collective kind. */
+int SFC_raw_reset();
+/* Bulletin time (hhmm) of the last heading seen; the default report time. */
+int SFC_get_prhour();
+
+/* ---- METAR/SPECI decoder ---- */
+
+/* Decodes one METAR or SPECI report text (writable: "0VC" sky groups are
+ * corrected in place) into report, which the caller has initialised.
+ * format is the reader's format code (5 marks a special), bulletin the
+ * bulletin class (0 and 1 enable the national remark groups). Returns -1 for
+ * a NIL report (type 0), else 0. */
+int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report);
+
+/* ---- Remarks text ---- */
+
+/* Appends string and one blank to report->comment, cut at 99 characters. 0. */
+int SFC_add_remarks(SFC_report *report, const char *string);
+/* Appends the first sects blank-separated words of ptr to the comment (words
+ * longer than 20 characters are split). 0. */
+int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects);
 
 #endif
