@@ -12,9 +12,11 @@
 
 #include "duver/cdf.h"
 #include "duver/mess.h"
+#include "duver/tools.h"
+#include "duver/wx_tool.h"
 
 /* ------------------------------------------------------------------ */
-/* stand-in until date, files, tools, wx_tool and sfc_dec land         */
+/* stand-in until date and files land                                  */
 namespace standin {
 namespace {
 
@@ -81,60 +83,6 @@ int DATE_decode_label(const char *str, Date *d) {
   d->month = 0;
   for (int m = 0; m < 12; ++m)
     if (strcmp(mon, MONTHS[m]) == 0) d->month = m + 1;
-  return 0;
-}
-
-int WX_weather_wmo(const char *) { return 0; }
-
-int WX_set_cloud(const SFC_report *r, char *cover, float *hght) {
-  *cover = ' ';
-  *hght = -9999.0f;
-  if (r->num_cld <= 0) return -1;
-  if (r->num_cld == 1) {
-    *cover = r->cld_cover[0];
-    *hght = r->cld_height[0];
-    return -1;
-  }
-  for (int i = 0; i < r->num_cld && i < 5; ++i) {
-    char c = r->cld_cover[i];
-    float h = r->cld_height[i];
-    if (c == 'F' || c == '1') {
-      if (*cover == 'C' || *cover == ' ') *hght = h;
-      *cover = 'F';
-    } else if (c == '2' || c == '3' || c == 'S') {
-      if (strchr("CF ", *cover) && *cover) *hght = h;
-      *cover = 'S';
-    } else if (strchr("456B", c) && c) {
-      if (strchr("CFS ", *cover) && *cover) *hght = h;
-      *cover = 'B';
-    } else if (strchr("78O", c) && c) {
-      if (strchr("CFS ", *cover) && *cover) *hght = h;
-      *cover = 'O';
-    } else if (c == '9' || c == 'X') {
-      *hght = h;
-      *cover = 'X';
-    } else if (*cover == ' ') {
-      *cover = 'C';
-      *hght = -9999.0f;
-    }
-  }
-  return 0;
-}
-
-bool swap_on = true;
-int swap_setup(int flag) {
-  const int one = 1;
-  bool little = *reinterpret_cast<const char *>(&one) != 0;
-  swap_on = true;
-  if (flag == -1 || (flag == 1 && !little) || (flag == 2 && little)) swap_on = false;
-  return 0;
-}
-int swap_short(void *ptr) {
-  if (!swap_on) return -1;
-  unsigned char *p = static_cast<unsigned char *>(ptr);
-  unsigned char t = p[0];
-  p[0] = p[1];
-  p[1] = t;
   return 0;
 }
 
@@ -354,7 +302,7 @@ int write_zel3(const SFC_report *r) {
   if (present(r->vis)) vis = r->vis >= 99 ? 99 : to_int(r->vis * 10, -99);
   char cover;
   float hght;
-  standin::WX_set_cloud(r, &cover, &hght);
+  WX_set_cloud(r, &cover, &hght);
   put(&l, "%3d.%3d.%3.0f%c.", pres, vis, present(hght) ? hght / 100 : -99.0f, code_char(cover));
 
   if (has_weather(r)) {
@@ -540,7 +488,7 @@ constexpr int Q_MISSING = 9999;
 void put_word(unsigned char *p, long v) {
   if (v < INT16_MIN || v > INT16_MAX) v = Q_MISSING;
   int16_t w = (int16_t)v;
-  standin::swap_short(&w);
+  swap_short(&w);
   memcpy(p, &w, 2);
 }
 
@@ -740,7 +688,7 @@ int cdf_write(const SFC_report *r, long n) {
   char wx[sizeof r->weather + 1];
   terminated(wx, r->weather);
   CDF_set_pos(2, n, 0);
-  CDF_put_byte(id[V_WX], standin::WX_weather_wmo(wx));
+  CDF_put_byte(id[V_WX], WX_weather_wmo(wx));
   for (int i = 0; i < 4; ++i) {
     CDF_set_pos(2, n, i);
     CDF_put_float(id[V_ZCL], scaled(r->cld_height[i], 0.3048));
@@ -959,7 +907,7 @@ int SFC_putinfo(int, SFC_info *info) {
       auto two = [](int v) { return (v >= 0 && v <= 99) ? v : 0; };
       put(&l, "DATE:%2.2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d", two(d.month), two(d.day),
           d.year >= 0 ? d.year % 100 : 0, two(d.hour), two(d.min), two(d.sec));
-      standin::swap_setup(2);
+      swap_setup(2);
       break;
     }
     case SFC_CDF2: return cdf_putinfo(info);

@@ -168,6 +168,8 @@ TEST_F(SfcNetcdf, ValuesAndFillValues) {
   EXPECT_FLOAT_EQ(nc.f("DIR", 0), 270);
   EXPECT_NEAR(nc.f("GUST", 0), 25 * 0.5144, 1e-4);
   EXPECT_NEAR(nc.f("VIS", 0), 16.0934, 1e-4);
+  EXPECT_EQ(nc.b("WX", 0), 61); /* !-RA, light rain */
+  EXPECT_EQ(nc.b("WX", 0, 1), NC_FILL_BYTE);
   EXPECT_NEAR(nc.f("ZCL", 0, 0), 762.0, 1e-3);
   EXPECT_NEAR(nc.f("ZCL", 0, 2), 3657.6, 1e-3);
   EXPECT_FLOAT_EQ(nc.f("ZCL", 0, 3), -9999);
