@@ -11,19 +11,18 @@
 #include <string>
 
 #include "duver/cdf.h"
+#include "duver/files.h"
 #include "duver/mess.h"
 #include "duver/tools.h"
 #include "duver/wx_tool.h"
 
 /* ------------------------------------------------------------------ */
-/* stand-in until date and files land                                  */
+/* stand-in until date lands                                           */
 namespace standin {
 namespace {
 
 const char *const MONTHS[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
 
 long DATE_num_sec(Date *d) {
   if (d->year < 0) d->year = 1980;
@@ -775,16 +774,14 @@ int text_getinfo(SFC_info *info) {
   return 0;
 }
 
-bool is_std_stream(FILE *f) { return f == stdin || f == stdout || f == stderr; }
-
+/* The flush shows a failed write also for standard output, which
+ * FILE_close leaves open. */
 int close_stream() {
-  int status = 0;
-  if (is_std_stream(S.cvt_file)) {
-    if (fflush(S.cvt_file) != 0) status = -1;
-  } else if (fclose(S.cvt_file) != 0) {
-    status = -1;
-  }
-  if (status != 0 && S.file_access != SFC_READ) note_failure("SFC_close", strerror(errno));
+  errno = 0;
+  int status = fflush(S.cvt_file) != 0 ? -1 : 0;
+  if (FILE_close(S.cvt_file) != 0) status = -1;
+  if (status != 0 && S.file_access != SFC_READ)
+    note_failure("SFC_close", errno ? strerror(errno) : "close failed");
   S.cvt_file = nullptr;
   return status;
 }
@@ -797,10 +794,10 @@ int fail_open(const char *filename, const char *reason) {
 }  // namespace
 
 int SFC_chktype(const char *filename) {
-  FILE *f = standin::FILE_open(filename, "r");
+  FILE *f = FILE_open(filename, "r");
   if (f == nullptr) return -1;
   int c = getc(f);
-  if (!is_std_stream(f)) fclose(f);
+  FILE_close(f);
   switch (c) {
     case ' ':
     case '0':
@@ -864,6 +861,7 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
           return fail_open(filename, "not a converted data file that can be appended to");
         }
       }
+      if (f_access == SFC_CREATE) FILE_make_dir(filename, 1);
       int id = CDF_open(filename, f_access);
       CDF_print_errors(1);
       if (id == -1) return fail_open(filename, "not opened as netCDF");
@@ -877,7 +875,7 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
   }
   if (mode == nullptr) return fail_open(filename, "bad access");
   errno = 0;
-  FILE *f = standin::FILE_open(filename, mode);
+  FILE *f = FILE_open(filename, mode);
   if (f == nullptr) return fail_open(filename, errno ? strerror(errno) : "cannot be opened");
   S.cvt_file = f;
   S.file_type = *f_type;
@@ -943,7 +941,7 @@ int SFC_write(int, const SFC_report *report, int, int *statnum) {
     case SFC_ZEL: return write_zel4(report, true);
     case SFC_XML: return write_xml(report);
     case SFC_QUORIX: return write_quorix(report);
-    case SFC_CDF2: return cdf_write(report, *statnum);
+    case SFC_CDF2: return statnum != nullptr ? cdf_write(report, *statnum) : -1;
     default: return -1;
   }
 }
