@@ -17,15 +17,6 @@
 
 namespace {
 
-// stand-in until files lands
-FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
-// stand-in until files lands
-int FILE_add_path(const char *path, const char *file, char *dst) {
-  std::string s = path && *path && file[0] != '/' ? std::string(path) + "/" + file : file;
-  memcpy(dst, s.c_str(), s.size() + 1);
-  return 0;
-}
-
 /* Longest station line kept; the rest of a longer line is skipped. Ten
  * fields of their widths with blanks need well under half of it. */
 constexpr size_t LINE_MAX_LEN = 255;

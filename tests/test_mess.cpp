@@ -10,6 +10,7 @@
 
 #include "duver/flag.h"
 #include "duver/mess.h"
+#include "duver/resrc.h"
 #include "duver/system.h"
 #include "testutil.h"
 
@@ -397,21 +398,35 @@ TEST_F(Mess, Sleep) {
 }
 
 TEST_F(Mess, SetCommand) {
+  RES_reset();
   const struct {
     const char *line;
     int rc;
-  } cases[] = {{"set title=My Plot", 1}, {"SET title My Plot", 1}, {"set title", 1},
-               {"set  =x", 1},           {"hello", 0},             {"se", 0},
-               {"", 0},                  {"ex", 0}};
+    const char *title; /* value of "title" afterwards, null when absent */
+  } cases[] = {{"hello", 0, nullptr},
+               {"se", 0, nullptr},
+               {"", 0, nullptr},
+               {"ex", 0, nullptr},
+               {"set title=My Plot", 1, "My Plot"},
+               {"SET title Other  Plot", 1, "Other  Plot"},
+               {"set title", 1, ""}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.line);
     Output o = capture([&] { return ZEL_set_command(c.line); });
     EXPECT_EQ(o.rc, c.rc);
+    const char *v = RES_get("title");
+    if (c.title == nullptr) {
+      EXPECT_EQ(v, nullptr);
+    } else {
+      ASSERT_NE(v, nullptr);
+      EXPECT_STREQ(v, c.title);
+    }
   }
   EXPECT_EQ(ZEL_set_command(nullptr), 0);
   Output o = capture([] { return ZEL_set_command("set"); });
   EXPECT_EQ(o.rc, 1);
-  EXPECT_EQ(o.out, "Set resources\n\n");
+  EXPECT_EQ(o.out, "Set resources\ntitle: \n\n");
+  RES_reset();
 }
 
 TEST_F(Mess, ExitCommandsEndTheProgram) {
