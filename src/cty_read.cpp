@@ -20,16 +20,19 @@ namespace {
 // stand-in until files lands
 FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
 // stand-in until files lands
+int FILE_close(FILE *file) { return fclose(file); }
+// stand-in until files lands
+constexpr size_t FILE_NAME_LEN = 160;
+// stand-in until files lands
 int FILE_add_path(const char *path, const char *file, char *dst) {
   std::string s = path && *path && file[0] != '/' ? std::string(path) + "/" + file : file;
-  memcpy(dst, s.c_str(), s.size() + 1);
+  snprintf(dst, FILE_NAME_LEN, "%s", s.c_str());
   return 0;
 }
 
 /* Longest station line kept; the rest of a longer line is skipped. Ten
  * fields of their widths with blanks need well under half of it. */
 constexpr size_t LINE_MAX_LEN = 255;
-constexpr size_t PATH_MAX_LEN = 1024;
 
 struct CtyFileState {
   FILE *file = nullptr; /* the open station file */
@@ -144,7 +147,7 @@ int parse_station(const std::string &line, CTY_data *data) {
 }
 
 void close_file() {
-  if (S.file && S.file != stdin && S.file != stdout && S.file != stderr) fclose(S.file);
+  if (S.file) FILE_close(S.file);
   S.file = nullptr;
   S.fd = -1;
 }
@@ -193,13 +196,8 @@ int CTY_open_file(const char *name, int *count) {
   // An empty value would name the standard input: fall back to the default.
   if (file == nullptr || *file == '\0') file = name ? name : "sao.cty";
 
-  const char *path = RES_get("file_path");
-  if (strlen(file) + (path ? strlen(path) : 0) + 2 > PATH_MAX_LEN) {
-    MESS_print(M_WARN, "CTY_open_file: Database file not found: %s\n", file);
-    return -1;
-  }
-  char full[PATH_MAX_LEN + 1];
-  FILE_add_path(path, file, full);
+  char full[FILE_NAME_LEN];
+  FILE_add_path(RES_get("file_path"), file, full);
 
   if (count) {
     struct stat st;
