@@ -49,18 +49,20 @@ void copy_field(char *dst, size_t size, const char *src, size_t len) {
   dst[len] = '\0';
 }
 
-/* Reads one line of at most LINE_MAX_LEN characters into line, dropping
- * the rest of a longer line. NUL bytes become blanks so that they cannot
- * cut a word. False at the end of the file when nothing was read. */
-bool read_line(FILE *file, std::string &line) {
-  line.clear();
+/* Reads one line into line (LINE_MAX_LEN + 1 bytes), keeping its first
+ * LINE_MAX_LEN characters and dropping the rest. NUL bytes become blanks so
+ * that they cannot cut a word. False at the end of the file when nothing
+ * was read. */
+bool read_line(FILE *file, char *line) {
+  size_t len = 0;
   int c;
   bool any = false;
   while ((c = getc(file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    if (line.size() < LINE_MAX_LEN) line.push_back(c == '\0' ? ' ' : static_cast<char>(c));
+    if (len < LINE_MAX_LEN) line[len++] = c == '\0' ? ' ' : static_cast<char>(c);
   }
+  line[len] = '\0';
   return any;
 }
 
@@ -113,9 +115,9 @@ void clear_station(CTY_data *data) {
 /* Fills data from the words of one line; the number of fields taken, up
  * to the first word that does not fit its field. Words beyond the tenth
  * are ignored. */
-int parse_station(const std::string &line, CTY_data *data) {
+int parse_station(const char *line, CTY_data *data) {
   clear_station(data);
-  const char *p = line.c_str();
+  const char *p = line;
   int nfield = 0;
   for (; nfield < CTY_FIELDS; nfield++) {
     while (*p && is_blank(*p)) p++;
@@ -169,7 +171,7 @@ int CTY_open(const char *name, int access, int type) {
 
 int CTY_read(int fd, CTY_data *data) {
   if (!is_open(fd) || data == nullptr) return -1;
-  std::string line;
+  char line[LINE_MAX_LEN + 1];
   for (;;) {
     if (!read_line(S.file, line)) return -1;
     int n = parse_station(line, data);
