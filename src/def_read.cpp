@@ -1,18 +1,342 @@
+/*
+ * Defaults files: entries "pattern value" matched against full resource
+ * names, with tags (DEF, UNDEF) and conditional sections (IF, ELIF, ELSE,
+ * END). The tags and the open sections carry over from one file to the
+ * next within one decoding.
+ */
 #include "duver/def_read.h"
 
-int DEF_prog() { return 0; }
-int DEF_name(const char *) { return 0; }
-int DEF_title(const char *) { return 0; }
-int DEF_clr_tag() { return 0; }
-int DEF_tag(const char *) { return 0; }
-int DEF_reset() { return 0; }
-int DEF_open(const char *) { return -1; }
-int DEF_close() { return 0; }
-int DEF_get(char *, char *) { return -1; }
-int DEF_cmp(const char *, const char *) { return 0; }
-int DEF_valid(const char *) { return 0; }
-int DEF_parse_name(const char *, char *out) {
-  if (out) out[0] = '\0';
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "duver/files.h"
+#include "duver/mess.h"
+#include "duver/resrc.h"
+
+// stand-in until files lands
+FILE *FILE_open(const char *name, const char *access);
+int FILE_exist(const char *name);
+__attribute__((weak)) FILE *FILE_open(const char *name, const char *access) {
+  if (strcmp(name, "-") == 0) return stdin;
+  return fopen(name, access);
+}
+__attribute__((weak)) int FILE_exist(const char *name) {
+  struct stat st;
+  return stat(name, &st) == 0;
+}
+
+namespace {
+
+constexpr size_t NAME_LEN = 30;   /* program name and title, terminator included */
+constexpr int LINE_LEN = 249;     /* characters of a defaults-file line */
+
+/* Section states on the condition stack. */
+constexpr int SEC_OFF = 0;   /* no branch taken yet, inactive */
+constexpr int SEC_ON = 1;    /* the branch being read is active */
+constexpr int SEC_DONE = 99; /* a branch was taken, the rest is inactive */
+
+struct DefState {
+  FILE *file = nullptr;
+  bool file_is_pipe = false;
+  char prog_name[NAME_LEN] = "Zel";
+  char prog_title[NAME_LEN] = "";
+  std::vector<std::string> tags;   /* at most DEF_MAX_TAGS */
+  int match[DEF_MAX_LEVELS] = {};
+  int num_match = 0;
+  int overflow = 0;                /* IF sections opened beyond the stack */
+  bool matches = true;
+};
+DefState S;
+
+void copy_bounded(char *dst, size_t size, const char *src, size_t n) {
+  if (size == 0) return;
+  if (n > size - 1) n = size - 1;
+  memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+void copy_bounded(char *dst, size_t size, const char *src) {
+  copy_bounded(dst, size, src, strnlen(src, size));
+}
+
+/* The full name of a resource for this program: prog.res, title.res, or
+ * prog.title.res for a title "+title". */
+std::string full_name(const char *resrc) {
+  std::string full;
+  if (S.prog_title[0] == '\0') {
+    full = S.prog_name;
+  } else if (S.prog_title[0] == '+') {
+    full = S.prog_name;
+    full += '.';
+    full += S.prog_title + 1;
+  } else {
+    full = S.prog_title;
+  }
+  full += '.';
+  full += resrc;
+  return full;
+}
+
+/* Matches a pattern with "*" against a full name. Each "*" jumps to the
+ * first occurrence of the text that follows it (up to the next "*"), so
+ * a trailing "*" matches nothing further. */
+bool match_full(const char *full, const char *pattern) {
+  const char *f = full;
+  const char *p = pattern;
+  while (*f != '\0' && *p != '\0') {
+    if (*p == '*') {
+      p++;
+      const char *end = strchr(p, '*');
+      std::string seg(p, end ? static_cast<size_t>(end - p) : strlen(p));
+      const char *hit = strstr(f, seg.c_str());
+      if (hit == nullptr) return false;
+      f = hit;
+      continue;
+    }
+    if (*f != *p) return false;
+    f++;
+    p++;
+  }
+  return *f == '\0' && *p == '\0';
+}
+
+/* The last component of a pattern: after its last "." or "*", or null
+ * when it has neither. */
+const char *last_component(const char *pattern) {
+  const char *dot = strrchr(pattern, '.');
+  const char *star = strrchr(pattern, '*');
+  const char *last = dot > star ? dot : star;
+  return last ? last + 1 : nullptr;
+}
+
+bool tag_defined(const char *word) {
+  for (const auto &t : S.tags)
+    if (strcasecmp(t.c_str(), word) == 0) return true;
+  return false;
+}
+
+void recompute_matches() {
+  S.matches = S.overflow == 0;
+  for (int k = 0; k < S.num_match; k++)
+    if (S.match[k] != SEC_ON) S.matches = false;
+}
+
+/* Splits a line into its first two words; rest points at the start of the
+ * second word. Words are cut to fit; *cut1 tells whether the first was. */
+int split_words(const char *line, char *w1, size_t n1, char *w2, size_t n2, const char **rest,
+                bool *cut1) {
+  const char *p = line;
+  int n = 0;
+  w1[0] = w2[0] = '\0';
+  *rest = nullptr;
+  *cut1 = false;
+  for (int k = 0; k < 2; k++) {
+    while (*p != '\0' && isspace(static_cast<unsigned char>(*p))) p++;
+    if (*p == '\0') break;
+    const char *start = p;
+    while (*p != '\0' && !isspace(static_cast<unsigned char>(*p))) p++;
+    if (k == 0) {
+      *cut1 = static_cast<size_t>(p - start) >= n1;
+      copy_bounded(w1, n1, start, static_cast<size_t>(p - start));
+    } else {
+      copy_bounded(w2, n2, start, static_cast<size_t>(p - start));
+      *rest = start;
+    }
+    n++;
+  }
+  return n;
+}
+
+/* Handles a control line; false when the line is no control line. */
+bool control_line(const char *w1, const char *w2, int nwords) {
+  bool has_tag = nwords >= 2;
+  if (strcmp(w1, "DEF") == 0 && has_tag) {
+    if (static_cast<int>(S.tags.size()) < DEF_MAX_TAGS) S.tags.emplace_back(w2);
+    return true;
+  }
+  if (strcmp(w1, "UNDEF") == 0 && has_tag) {
+    for (auto it = S.tags.begin(); it != S.tags.end(); ++it)
+      if (strcasecmp(it->c_str(), w2) == 0) {
+        S.tags.erase(it);
+        break;
+      }
+    return true;
+  }
+  if (strcmp(w1, "IF") == 0 && has_tag) {
+    if (S.num_match < DEF_MAX_LEVELS)
+      S.match[S.num_match++] = tag_defined(w2) ? SEC_ON : SEC_OFF;
+    else
+      S.overflow++; /* too deep to follow: the whole section stays inactive */
+  } else if (strcmp(w1, "ELIF") == 0 && has_tag) {
+    if (S.num_match == 0)
+      MESS_print(M_WARN, "DEF_get: elif without an if\n");
+    else if (S.overflow == 0)
+      S.match[S.num_match - 1] = S.match[S.num_match - 1] != SEC_OFF ? SEC_DONE
+                                 : tag_defined(w2)                    ? SEC_ON
+                                                                      : SEC_OFF;
+  } else if (strcmp(w1, "ELSE") == 0) {
+    if (S.num_match == 0)
+      MESS_print(M_WARN, "DEF_get: else without an if\n");
+    else if (S.overflow == 0)
+      S.match[S.num_match - 1] = S.match[S.num_match - 1] != SEC_OFF ? SEC_DONE : SEC_ON;
+  } else if (strcmp(w1, "END") == 0) {
+    if (S.overflow > 0)
+      S.overflow--;
+    else if (S.num_match == 0)
+      MESS_print(M_WARN, "DEF_get: end without an if\n");
+    else
+      S.num_match--;
+  } else {
+    return false;
+  }
+  recompute_matches();
+  return true;
+}
+
+bool is_directory(const char *name) {
+  struct stat st;
+  return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int DEF_prog() {
+  char buf[RES_PROG_LEN];
+  RES_get_progname(buf, sizeof buf);
+  copy_bounded(S.prog_name, sizeof S.prog_name, buf);
+  return 0;
+}
+
+int DEF_name(const char *name) {
+  copy_bounded(S.prog_title, sizeof S.prog_title, name ? name : "");
+  return 0;
+}
+
+int DEF_title(const char *name) { return DEF_name(name); }
+
+int DEF_clr_tag() {
+  S.tags.clear();
+  return 0;
+}
+
+int DEF_tag(const char *tag) {
+  if (tag == nullptr) return 0;
+  if (static_cast<int>(S.tags.size()) >= DEF_MAX_TAGS) return -1;
+  S.tags.emplace_back(tag);
+  return 0;
+}
+
+int DEF_reset() {
+  DEF_close();
+  S = DefState{};
+  return 0;
+}
+
+int DEF_open(const char *filename) {
+  std::string name = (filename && filename[0]) ? filename : ".zeldef";
+  if (is_directory(name.c_str())) {
+    if (name.back() != '/') name += '/';
+    std::string dir = name;
+    for (const char *f : {"zel.cfg", ".zeldef", "Zel.res"}) {
+      name = dir + f;
+      if (FILE_exist(name.c_str())) break;
+    }
+  }
+  DEF_close();
+  S.file = FILE_open(name.c_str(), "r");
+  S.file_is_pipe = (name[0] == '|');
+  return S.file ? 0 : -1;
+}
+
+int DEF_close() {
+  if (S.file != nullptr && S.file != stdin) {
+    if (S.file_is_pipe)
+      pclose(S.file);
+    else
+      fclose(S.file);
+  }
+  S.file = nullptr;
+  S.file_is_pipe = false;
+  return 0;
+}
+
+int DEF_get(char *resrc, char *value) {
+  if (resrc == nullptr || value == nullptr || S.file == nullptr) return -1;
+  char line[LINE_LEN + 2];
+  while (fgets(line, LINE_LEN + 1, S.file) != nullptr) {
+    size_t len = strlen(line);
+    while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
+    if (line[0] == '#') continue;
+    char w1[DEF_RES_LEN];
+    char w2[DEF_VAL_LEN];
+    const char *rest;
+    bool cut;
+    int nwords = split_words(line, w1, sizeof w1, w2, sizeof w2, &rest, &cut);
+    if (nwords == 0) continue;
+    if (control_line(w1, w2, nwords)) continue;
+    if (nwords < 2 || !S.matches) continue;
+    if (cut) continue; /* a pattern cut to the limit could name another resource */
+    if (rest[0] == '"') {
+      const char *end = strchr(rest + 1, '"');
+      copy_bounded(value, DEF_VAL_LEN, rest + 1,
+                   end ? static_cast<size_t>(end - rest - 1) : strlen(rest + 1));
+    } else {
+      copy_bounded(value, DEF_VAL_LEN, w2);
+    }
+    for (char *c = w1; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    size_t plen = strlen(w1);
+    if (plen > 0 && w1[plen - 1] == ':') w1[plen - 1] = '\0';
+    copy_bounded(resrc, DEF_RES_LEN, w1);
+    return 1;
+  }
+  return -1;
+}
+
+int DEF_cmp(const char *resrc, const char *pattern) {
+  if (resrc == nullptr || pattern == nullptr) return 0;
+  return match_full(full_name(resrc).c_str(), pattern) ? 1 : 0;
+}
+
+int DEF_valid(const char *pattern) {
+  if (pattern == nullptr || pattern[0] == '\0') return 0;
+  const char *last = last_component(pattern);
+  if (last == nullptr) last = pattern + 1;
+  return match_full(full_name(last).c_str(), pattern) ? 1 : 0;
+}
+
+int DEF_parse_name(const char *pattern, char *out) {
+  if (out == nullptr) return 0;
+  if (pattern == nullptr) {
+    out[0] = '\0';
+    return 1;
+  }
+  const char *last = last_component(pattern);
+  copy_bounded(out, DEF_RES_LEN, last ? last : pattern);
   return 1;
 }
-int DEF_env(const char *, const char *, char *) { return 0; }
+
+int DEF_env(const char *resrc, const char *env, char *value) {
+  if (resrc == nullptr || value == nullptr) return 0;
+  std::string names[3];
+  if (S.prog_title[0] == '+')
+    names[0] = std::string("zel") + S.prog_name + "." + (S.prog_title + 1) + "." + resrc;
+  else
+    names[0] = std::string("zel") + (S.prog_title[0] ? S.prog_title : S.prog_name) + "." + resrc;
+  if (env != nullptr) names[1] = env;
+  names[2] = std::string("zel") + resrc;
+  for (const auto &n : names) {
+    if (n.empty()) continue;
+    const char *v = getenv(n.c_str());
+    if (v != nullptr) {
+      copy_bounded(value, DEF_VAL_LEN, v);
+      return 1;
+    }
+  }
+  return 0;
+}

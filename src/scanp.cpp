@@ -1,16 +1,399 @@
 #include "duver/scanp.h"
 
-/* Interface stubs; the matcher follows. */
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "duver/mess.h"
+
+namespace {
+
+constexpr M_type SCANP_TRACE = 0x80000000u; /* debug, sub-level d */
+constexpr int WIDTH_ANY = 999;              /* width of "1 or more" */
+constexpr int WIDTH_CAP = 100000;           /* bound while reading a width */
+constexpr int TRACE_TEXT = 50;              /* text shown by a trace line */
+
+inline bool is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+inline bool is_blank(unsigned char c) { return c == ' ' || c == '\r' || c == '\t'; }
+inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+inline bool is_alpha(unsigned char c) {
+  unsigned char l = static_cast<unsigned char>(c | 0x20);
+  return l >= 'a' && l <= 'z';
+}
+
+inline bool is_set_pair(char c) { return c == 'A' || c == 'N' || c == '/'; }
+
+/* One directive as written in the pattern. */
+struct Directive {
+  bool suppress = false; /* '*': no destination */
+  bool less = false;     /* '<' */
+  bool has_width = false;
+  int width = WIDTH_ANY;
+  const char *miss = nullptr; /* missing-value text, not terminated */
+  int miss_len = 0;
+  char conv = 0;
+  const char *set = nullptr; /* inside [] or (), not terminated */
+  int set_len = 0;
+  bool negate = false; /* [^...] */
+
+  bool exact() const { return has_width && !less; }
+  bool optional() const { return conv == '(' && less && !has_width && miss == nullptr; }
+};
+
+/* Reads the directive that starts after a '%'. Returns the pattern
+ * position behind it, or null when the directive is malformed. */
+const char *parse_directive(const char *p, Directive *d) {
+  if (*p == '*') {
+    d->suppress = true;
+    p++;
+  }
+  if (*p == '<') {
+    d->less = true;
+    p++;
+  }
+  if (is_digit(static_cast<unsigned char>(*p))) {
+    int w = 0;
+    while (is_digit(static_cast<unsigned char>(*p))) {
+      w = std::min(w * 10 + (*p - '0'), WIDTH_CAP);
+      p++;
+    }
+    d->has_width = true;
+    d->width = w;
+  }
+  if (*p == '!') {
+    const char *q = p + 1;
+    while (*q != '\0' && *q != '!') q++;
+    if (*q == '\0' || q - (p + 1) > SCANP_MISSING_MAX) return nullptr;
+    d->miss = p + 1;
+    d->miss_len = static_cast<int>(q - (p + 1));
+    p = q + 1;
+  }
+  d->conv = *p;
+  switch (*p) {
+    case '[': {
+      p++;
+      if (*p == '^') {
+        d->negate = true;
+        p++;
+      }
+      d->set = p;
+      while (*p != '\0' && *p != ']') {
+        if (*p == '/' && is_set_pair(p[1])) p++;
+        p++;
+      }
+      if (*p == '\0') return nullptr;
+      d->set_len = static_cast<int>(p - d->set);
+      return p + 1;
+    }
+    case '(': {
+      p++;
+      d->set = p;
+      while (*p != '\0' && *p != ')') p++;
+      if (*p == '\0') return nullptr;
+      d->set_len = static_cast<int>(p - d->set);
+      return p + 1;
+    }
+    case 'd': case 'D': case 'f': case 'F': case 's': case 'S': case 'A':
+    case 'N': case 'c': case 'w': case 'W': case 'n':
+      if (d->conv == 'c' && !d->has_width && !d->less) {
+        d->has_width = true; /* a bare %c is exactly one character */
+        d->width = 1;
+      }
+      return p + 1;
+    default:
+      return nullptr;
+  }
+}
+
+/* Set membership: the pairs "/A" any letter, "/N" any digit and "//" the
+ * slash; the second character of a pair is a member itself (so "/N" also
+ * admits 'N'). Every other character, a lone '/' included, stands for
+ * itself. */
+bool in_set(const char *set, int n, unsigned char c) {
+  for (int i = 0; i < n; i++) {
+    unsigned char m = static_cast<unsigned char>(set[i]);
+    if (m == '/' && i + 1 < n && is_set_pair(set[i + 1])) {
+      m = static_cast<unsigned char>(set[++i]);
+      if (m == 'A' && is_alpha(c)) return true;
+      if (m == 'N' && is_digit(c)) return true;
+    }
+    if (m == c) return true;
+  }
+  return false;
+}
+
+/* n characters of a and b agree; for the short texts of patterns. */
+inline bool same(const char *a, const char *b, int n) {
+  for (int i = 0; i < n; i++)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+/* Per-call state of one match. */
+struct Match {
+  const char *begin; /* text at the cursor */
+  const char *s;     /* next character to match */
+  const char *end;   /* end of the text */
+  int matched = 0;
+  int assigned = 0;
+  va_list ap;
+};
+
+/* The destination of an assigning directive, fetched with its own type so
+ * that a directive passed over still uses up its pointer. */
+struct Dest {
+  int *i = nullptr;
+  float *f = nullptr;
+  char *c = nullptr;
+};
+
+Dest fetch_dest(Match *m, const Directive &d) {
+  Dest out;
+  if (d.suppress) return out;
+  switch (d.conv) {
+    case 'd': case 'D': case 'n': out.i = va_arg(m->ap, int *); break;
+    case 'f': case 'F': out.f = va_arg(m->ap, float *); break;
+    default: out.c = va_arg(m->ap, char *); break;
+  }
+  return out;
+}
+
+void count(Match *m, const Dest &dest, bool stored) {
+  m->matched++;
+  if (stored && (dest.i != nullptr || dest.f != nullptr || dest.c != nullptr)) m->assigned++;
+}
+
+void store_text(const Dest &dest, const char *src, int n, bool terminate) {
+  if (dest.c == nullptr) return;
+  std::memcpy(dest.c, src, static_cast<size_t>(n));
+  if (terminate) dest.c[n] = '\0';
+}
+
+/* Decimal value of [p, q): optional '-', digits; saturates at the int
+ * range. */
+int to_int(const char *p, const char *q) {
+  bool neg = false;
+  if (p < q && *p == '-') {
+    neg = true;
+    p++;
+  }
+  long long v = 0;
+  for (; p < q; p++) {
+    if (v < 10000000000LL) v = v * 10 + (*p - '0');
+  }
+  if (neg) v = -v;
+  return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+float to_float(const char *p, const char *q) {
+  float v = 0.0f;
+  auto r = std::from_chars(p, q, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    /* from_chars leaves v alone; take what strtof makes of it (inf or 0) */
+    char buf[SCANP_CONV_MAX + 1];
+    size_t n = std::min<size_t>(static_cast<size_t>(q - p), SCANP_CONV_MAX);
+    std::memcpy(buf, p, n);
+    buf[n] = '\0';
+    v = std::strtof(buf, nullptr);
+  }
+  return v;
+}
+
+/* d, D, f, F. Returns false when the walk must stop. */
+bool match_number(Match *m, const Directive &d, const Dest &dest) {
+  const char *start = m->s;
+  const char *lim = start + std::min<long>({d.width, SCANP_CONV_MAX, m->end - start});
+  const bool real = d.conv == 'f' || d.conv == 'F';
+  const bool padded = d.conv == 'D' || d.conv == 'F';
+  const char *q = start;
+  if (padded)
+    while (q < lim && is_space(static_cast<unsigned char>(*q))) q++;
+  const char *num = q;
+  if (q < lim && *q == '-') q++;
+  int digits = 0;
+  while (q < lim && is_digit(static_cast<unsigned char>(*q))) q++, digits++;
+  if (real) {
+    if (q < lim && *q == '.') {
+      q++;
+      while (q < lim && is_digit(static_cast<unsigned char>(*q))) q++, digits++;
+    }
+    if (digits > 0 && q < lim && (*q == 'e' || *q == 'E')) {
+      const char *e = q + 1;
+      if (e < lim && (*e == '+' || *e == '-')) e++;
+      const char *ed = e;
+      while (e < lim && is_digit(static_cast<unsigned char>(*e))) e++;
+      if (e > ed) q = e; /* else the letter is given back */
+    }
+  }
+  const char *num_end = q;
+
+  if (digits == 0) {
+    if (d.miss == nullptr) return false;
+    int n = std::min(d.miss_len, d.width);
+    if (n <= m->end - start && same(start, d.miss, n)) {
+      if (dest.i != nullptr) *dest.i = SCANP_MISSING;
+      if (dest.f != nullptr) *dest.f = static_cast<float>(SCANP_MISSING);
+      m->s = start + n;
+      count(m, dest, true);
+    }
+    return true; /* matched as missing, or passed over */
+  }
+  if (padded)
+    while (q < lim && is_space(static_cast<unsigned char>(*q))) q++;
+  if (d.exact() && q - start < d.width) return false;
+  if (dest.i != nullptr) *dest.i = to_int(num, num_end);
+  if (dest.f != nullptr) *dest.f = to_float(num, num_end);
+  m->s = q;
+  count(m, dest, true);
+  return true;
+}
+
+/* s, S, A, N, c, w, W and sets. */
+bool match_chars(Match *m, const Directive &d, const Dest &dest) {
+  const char *start = m->s;
+  const char *lim = start + std::min<long>({d.width, SCANP_CONV_MAX, m->end - start});
+  const char *q = start;
+  switch (d.conv) {
+    case 's': while (q < lim && !is_space(static_cast<unsigned char>(*q))) q++; break;
+    case 'S': case 'c': q = lim; break;
+    case 'A': while (q < lim && is_alpha(static_cast<unsigned char>(*q))) q++; break;
+    case 'N': while (q < lim && is_digit(static_cast<unsigned char>(*q))) q++; break;
+    case 'w': while (q < lim && is_space(static_cast<unsigned char>(*q))) q++; break;
+    case 'W': while (q < lim && is_blank(static_cast<unsigned char>(*q))) q++; break;
+    case '[':
+      while (q < lim && in_set(d.set, d.set_len, static_cast<unsigned char>(*q)) != d.negate) q++;
+      break;
+    default: break;
+  }
+  int n = static_cast<int>(q - start);
+  if (n == 0 || (d.exact() && n < d.width)) return false;
+  store_text(dest, start, n, d.conv != 'c');
+  m->s = q;
+  count(m, dest, true);
+  return true;
+}
+
+/* (alt|alt...): the first alternative the text begins with. */
+bool match_alternatives(Match *m, const Directive &d, const Dest &dest) {
+  const long avail = m->end - m->s;
+  const char *set_end = d.set + d.set_len;
+  for (const char *a = d.set;;) {
+    const char *x = a;
+    const char *t = m->s;
+    while (x < set_end && *x != '|' && t < m->end && *t == *x) x++, t++;
+    if (x == set_end || *x == '|') {
+      int n = static_cast<int>(x - a);
+      store_text(dest, a, std::min(n, SCANP_CONV_MAX), true);
+      m->s = t;
+      count(m, dest, true);
+      return true;
+    }
+    while (x < set_end && *x != '|') x++;
+    if (x == set_end) break;
+    a = x + 1;
+  }
+  if (d.miss != nullptr) {
+    int k = 0;
+    while (k < d.miss_len && k < avail && m->s[k] == d.miss[k]) k++;
+    store_text(dest, "", 0, true);
+    m->s += k;
+    count(m, dest, true);
+    return true;
+  }
+  if (d.optional()) {
+    count(m, dest, false);
+    return true;
+  }
+  return false;
+}
+
+bool match_directive(Match *m, const Directive &d) {
+  Dest dest = fetch_dest(m, d);
+  switch (d.conv) {
+    case 'd': case 'D': case 'f': case 'F': return match_number(m, d, dest);
+    case '(': return match_alternatives(m, d, dest);
+    case 'n':
+      if (dest.i != nullptr) *dest.i = static_cast<int>(m->s - m->begin);
+      count(m, dest, true);
+      return true;
+    default: return match_chars(m, d, dest);
+  }
+}
+
+inline int trace_len(const char *s, const char *end) {
+  return static_cast<int>(std::min<long>(TRACE_TEXT, end - s));
+}
+
+}  // namespace
+
 int scanp_set(parse_param *param, char *str) {
   param->ptr = str;
-  param->length = 0;
-  param->off = param->len = param->assigned = param->matched = param->done = 0;
+  param->length = str != nullptr ? static_cast<int>(std::min<size_t>(std::strlen(str), INT_MAX)) : 0;
+  param->off = 0;
+  param->len = param->assigned = param->matched = param->done = 0;
   return 1;
 }
-int vscanp(parse_param *param, const char *, va_list) {
+
+int vscanp(parse_param *param, const char *pat, va_list ap) {
   param->len = param->assigned = param->matched = param->done = 0;
-  return -1;
+  if (pat == nullptr || *pat == '\0' || param->ptr == nullptr || param->off < 0 ||
+      param->off >= param->length)
+    return -1;
+
+  const bool trace = MESS_check(SCANP_TRACE) != 0;
+  Match m;
+  m.begin = m.s = param->ptr + param->off;
+  m.end = param->ptr + param->length;
+  va_copy(m.ap, ap);
+
+  const char *p = pat;
+  bool ok = true;
+  while (*p != '\0') {
+    if (*p == ' ') {
+      if (m.s >= m.end || !is_space(static_cast<unsigned char>(*m.s))) {
+        ok = false;
+        break;
+      }
+      while (m.s < m.end && is_space(static_cast<unsigned char>(*m.s))) m.s++;
+      p++;
+    } else if (*p == '%') {
+      Directive d;
+      const char *next = parse_directive(p + 1, &d);
+      if (next == nullptr) {
+        MESS_print(M_WARN, "scanp: malformed directive at \"%s\" in pattern \"%s\"\n", p, pat);
+        ok = false;
+        break;
+      }
+      if (!match_directive(&m, d)) {
+        ok = false;
+        break;
+      }
+      p = next;
+    } else {
+      if (m.s >= m.end || *m.s != *p) {
+        ok = false;
+        break;
+      }
+      m.s++;
+      p++;
+    }
+    if (trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", p, trace_len(m.s, m.end), m.s);
+  }
+  va_end(m.ap);
+
+  param->done = ok ? 1 : 0;
+  param->len = static_cast<int>(m.s - m.begin);
+  param->assigned = m.assigned;
+  param->matched = m.matched;
+  if (trace)
+    MESS_print(SCANP_TRACE, "SCANP:%.*s:%s:%d:%d:%d:%d:%d\n", trace_len(m.begin, m.end), m.begin, pat,
+               param->off, param->len, param->done, param->assigned, param->matched);
+  return m.matched;
 }
+
 int scanp(parse_param *param, const char *pat, ...) {
   va_list ap;
   va_start(ap, pat);
@@ -18,15 +401,95 @@ int scanp(parse_param *param, const char *pat, ...) {
   va_end(ap);
   return n;
 }
-int scanp_inc(parse_param *) { return 1; }
-int scanp_inc_off(parse_param *, int) { return 1; }
-int scanp_off(parse_param *, int) { return 1; }
+
+namespace {
+inline int clamp_off(const parse_param *param, long off) {
+  return static_cast<int>(std::clamp<long>(off, 0, param->length));
+}
+}  // namespace
+
+int scanp_inc(parse_param *param) {
+  param->off = clamp_off(param, static_cast<long>(param->off) + param->len);
+  return 1;
+}
+
+int scanp_inc_off(parse_param *param, int off) {
+  param->off = clamp_off(param, static_cast<long>(param->off) + off);
+  return 1;
+}
+
+int scanp_off(parse_param *param, int off) {
+  param->off = clamp_off(param, off);
+  return 1;
+}
+
 int scanp_get_off(const parse_param *param) { return param->off; }
-char *scanp_str(const parse_param *param) { return param->ptr; }
-char scanp_char(const parse_param *, int) { return '\0'; }
-int scanp_replace(parse_param *, int, int) { return 0; }
-int scanp_search(parse_param *, const char *) { return 0; }
-int scanp_prefix(const char *, char *buf, int size) {
-  if (size > 0) buf[0] = '\0';
-  return 0;
+
+char *scanp_str(const parse_param *param) {
+  if (param->ptr == nullptr) return nullptr;
+  return param->ptr + clamp_off(param, param->off);
+}
+
+char scanp_char(const parse_param *param, int off) {
+  long i = static_cast<long>(param->off) + off;
+  if (param->ptr == nullptr || i < 0 || i >= param->length) return '\0';
+  return param->ptr[i];
+}
+
+int scanp_replace(parse_param *param, int off, int ch) {
+  long i = static_cast<long>(param->off) + off;
+  if (param->ptr == nullptr || i < 0 || i >= param->length) return 0;
+  param->ptr[i] = static_cast<char>(ch);
+  return ch;
+}
+
+int scanp_search(parse_param *param, const char *str) {
+  if (param->ptr == nullptr || str == nullptr) return 0;
+  size_t at = std::string_view(param->ptr, static_cast<size_t>(param->length)).find(str);
+  if (at == std::string_view::npos) return 0;
+  param->off = static_cast<int>(at);
+  return 1;
+}
+
+int scanp_prefix(const char *pat, char *buf, int size) {
+  int n = 0;
+  auto put = [&](const char *src, int k) {
+    int room = size - 1 - n;
+    if (k > room) k = room;
+    if (k > 0) std::memcpy(buf + n, src, static_cast<size_t>(k));
+    n += std::max(k, 0);
+  };
+  if (size <= 0) return 0;
+  const char *p = pat;
+  while (p != nullptr && *p != '\0' && *p != ' ') {
+    if (*p != '%') {
+      put(p, 1);
+      p++;
+      continue;
+    }
+    Directive d;
+    const char *next = parse_directive(p + 1, &d);
+    if (next == nullptr || d.conv != '(' || d.miss != nullptr || d.optional()) break;
+    /* common start of all alternatives */
+    const char *set_end = d.set + d.set_len;
+    int common = -1;
+    int alts = 0;
+    for (const char *a = d.set;; alts++) {
+      const char *bar = static_cast<const char *>(std::memchr(a, '|', static_cast<size_t>(set_end - a)));
+      int k = static_cast<int>((bar != nullptr ? bar : set_end) - a);
+      if (common >= 0) {
+        int j = 0;
+        while (j < common && j < k && a[j] == d.set[j]) j++;
+        k = j;
+      }
+      common = k;
+      if (bar == nullptr) break;
+      a = bar + 1;
+    }
+    put(d.set, common);
+    if (alts > 0 || common == 0) break;
+    p = next;
+  }
+  buf[n] = '\0';
+  return n;
 }

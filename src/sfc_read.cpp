@@ -1,9 +1,1031 @@
 #include "duver/sfc_read.h"
-#include "duver/cdf.h"
 
-int SFC_chktype(const char *) { return -1; }
-int SFC_open(const char *, int, int *) { return -1; }
-int SFC_putinfo(int, SFC_info *) { return -1; }
-int SFC_getinfo(int, SFC_info *) { return -1; }
-int SFC_write(int, const SFC_report *, int, int *) { return -1; }
-int SFC_close(int) { return -1; }
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "duver/cdf.h"
+#include "duver/mess.h"
+
+/* ------------------------------------------------------------------ */
+/* stand-in until date, files, tools, wx_tool and sfc_dec land         */
+namespace standin {
+namespace {
+
+const char *const MONTHS[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
+
+long DATE_num_sec(Date *d) {
+  if (d->year < 0) d->year = 1980;
+  if (d->year < 50) d->year += 2000;
+  if (d->year < 200) d->year += 1900;
+  if (d->month < 1 || d->month > 12) d->month = 1;
+  if (d->day < 0 || d->day > 31) d->day = 1;
+  if (d->hour < 0 || d->hour > 23) d->hour = 0;
+  if (d->min < 0 || d->min > 59) d->min = 0;
+  if (d->sec < 0 || d->sec > 59) d->sec = 0;
+  static const int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  long days = (d->year - 1970) * 365L + (d->year - 1969) / 4 + before[d->month - 1] + d->day - 1;
+  if (d->month > 2 && d->year % 4 == 0) ++days;
+  return days * 86400 + d->hour * 3600L + d->min * 60L + d->sec;
+}
+
+int DATE_get_gmdate(const long *secs, Date *d) {
+  time_t t = *secs;
+  struct tm tm;
+  gmtime_r(&t, &tm);
+  *d = Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_yday + 1,
+            tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return 0;
+}
+
+int DATE_make_label(const Date *d, char *str) {
+  if (str == nullptr) return -1;
+  int y = d->year == -9999 ? 80 : d->year % 100;
+  const char *mon = (d->month >= 1 && d->month <= 12) ? MONTHS[d->month - 1] : "JAN";
+  int day = (d->day >= 0 && d->day <= 31) ? d->day : 1;
+  int hour = (d->hour >= 0 && d->hour <= 23) ? d->hour : 0;
+  int min = (d->min >= 0 && d->min <= 59) ? d->min : 0;
+  if (d->month == -9999)
+    sprintf(str, "%2.2d", y);
+  else if (d->day == -9999)
+    sprintf(str, "%3s %2.2d", mon, y);
+  else if (d->hour == -9999)
+    sprintf(str, "%2d %3s %2.2d", day, mon, y);
+  else if (d->min == -9999)
+    sprintf(str, "%2.2dZ %2d %3s %2.2d", hour, day, mon, y);
+  else
+    sprintf(str, "%2.2d%2.2dZ %2d %3s %2.2d", hour, min, day, mon, y);
+  return 0;
+}
+
+int DATE_decode_label(const char *str, Date *d) {
+  *d = Date{-9999, -9999, -9999, -9999, -9999, -9999, -9999, -9999};
+  char mon[4] = "";
+  size_t n = strlen(str);
+  if (n < 15 || sscanf(str + n - 15, "%2d%2dZ %2d %3s %2d", &d->hour, &d->min, &d->day, mon,
+                       &d->year) != 5) {
+    *d = Date{-9999, -9999, -9999, -9999, -9999, -9999, -9999, -9999};
+    return 0;
+  }
+  if (d->year <= 49) d->year += 2000;
+  if (d->year <= 199) d->year += 1900;
+  d->month = 0;
+  for (int m = 0; m < 12; ++m)
+    if (strcmp(mon, MONTHS[m]) == 0) d->month = m + 1;
+  return 0;
+}
+
+int WX_weather_wmo(const char *) { return 0; }
+
+int WX_set_cloud(const SFC_report *r, char *cover, float *hght) {
+  *cover = ' ';
+  *hght = -9999.0f;
+  if (r->num_cld <= 0) return -1;
+  if (r->num_cld == 1) {
+    *cover = r->cld_cover[0];
+    *hght = r->cld_height[0];
+    return -1;
+  }
+  for (int i = 0; i < r->num_cld && i < 5; ++i) {
+    char c = r->cld_cover[i];
+    float h = r->cld_height[i];
+    if (c == 'F' || c == '1') {
+      if (*cover == 'C' || *cover == ' ') *hght = h;
+      *cover = 'F';
+    } else if (c == '2' || c == '3' || c == 'S') {
+      if (strchr("CF ", *cover) && *cover) *hght = h;
+      *cover = 'S';
+    } else if (strchr("456B", c) && c) {
+      if (strchr("CFS ", *cover) && *cover) *hght = h;
+      *cover = 'B';
+    } else if (strchr("78O", c) && c) {
+      if (strchr("CFS ", *cover) && *cover) *hght = h;
+      *cover = 'O';
+    } else if (c == '9' || c == 'X') {
+      *hght = h;
+      *cover = 'X';
+    } else if (*cover == ' ') {
+      *cover = 'C';
+      *hght = -9999.0f;
+    }
+  }
+  return 0;
+}
+
+bool swap_on = true;
+int swap_setup(int flag) {
+  const int one = 1;
+  bool little = *reinterpret_cast<const char *>(&one) != 0;
+  swap_on = true;
+  if (flag == -1 || (flag == 1 && !little) || (flag == 2 && little)) swap_on = false;
+  return 0;
+}
+int swap_short(void *ptr) {
+  if (!swap_on) return -1;
+  unsigned char *p = static_cast<unsigned char *>(ptr);
+  unsigned char t = p[0];
+  p[0] = p[1];
+  p[1] = t;
+  return 0;
+}
+
+}  // namespace
+}  // namespace standin
+/* ------------------------------------------------------------------ */
+
+namespace {
+
+/* The netCDF variables of the cdf2 layout, in the order of definition. */
+enum CdfVar {
+  V_ID, V_REGION, V_TIME, V_LAT, V_LON, V_ELEV, V_T, V_TD, V_PSL, V_ALTIM, V_SPD, V_DIR, V_GUST,
+  V_WX, V_ZCL, V_CC, V_CLOUDTYPE, V_VIS, V_PTEND, V_DELP, V_PRECIP, V_REFTIME, V_SNOW, V_SST,
+  V_WAVE_PER, V_WAVE_HGT, V_TMAX, V_TMIN, V_TMAX6, V_TMIN6, V_SUNSHINE, V_REMARKS, V_COUNT
+};
+
+/* The hours of the file for which a variable is defined. */
+enum CdfWhen { ALWAYS, HOUR3, HOUR0_12, HOUR6, HOUR_MAXMIN, HOUR8 };
+
+/* Shapes: one value per report, or a second dimension. */
+enum CdfShape { REC, REC_ID, REC_TIME, REC_LAYERS, REC_REMARKS };
+enum CdfType { FLOAT, BYTE, CHAR };
+
+struct CdfVarDef {
+  const char *name;
+  CdfType type;
+  CdfShape shape;
+  const char *long_name; /* null: no attribute */
+  const char *units;     /* null: no attribute */
+  bool fill;             /* "_FillValue" -9999 */
+  CdfWhen when;
+};
+
+const CdfVarDef CDF_VARS[V_COUNT] = {
+    {"id", CHAR, REC_ID, "station id", nullptr, false, ALWAYS},
+    {"region", CHAR, REC_ID, "region id", nullptr, false, ALWAYS},
+    {"time", CHAR, REC_TIME, "time", "text_time", false, ALWAYS},
+    {"lat", FLOAT, REC, "latitude", "degrees_N", true, ALWAYS},
+    {"lon", FLOAT, REC, "longitude", "degrees_E", true, ALWAYS},
+    {"elev", FLOAT, REC, "elevation", "meters", true, ALWAYS},
+    {"T", FLOAT, REC, "temperature", "celsius", true, ALWAYS},
+    {"TD", FLOAT, REC, "dew point", "celsius", true, ALWAYS},
+    {"PSL", FLOAT, REC, "sealevel pressure", "hectopascals", true, ALWAYS},
+    {"ALTIM", FLOAT, REC, "altimeter setting", "hectopascals", true, ALWAYS},
+    {"SPD", FLOAT, REC, "wind speed", "meters/second", true, ALWAYS},
+    {"DIR", FLOAT, REC, "wind direction", "degrees", true, ALWAYS},
+    {"GUST", FLOAT, REC, "wind gusts", "meters/second", true, ALWAYS},
+    {"WX", BYTE, REC_LAYERS, "weather", "WMO table 4677", false, ALWAYS},
+    {"ZCL", FLOAT, REC_LAYERS, "cloudbase", "meters", true, ALWAYS},
+    {"CC", CHAR, REC_LAYERS, "cloudcover", "WMO table 2700", false, ALWAYS},
+    {"cloudtype", CHAR, REC_LAYERS, "cloudtypes", "WMO tables 0509, 0513, 0515", false, ALWAYS},
+    {"VIS", FLOAT, REC, "visibility", "kilometers", true, ALWAYS},
+    {"Ptend", CHAR, REC, "Pressure tendency", "WMO table 0200", false, HOUR3},
+    {"delP", FLOAT, REC, "Pressure change", "hectopascals", true, HOUR3},
+    {"PRECIP", FLOAT, REC, "precipitation amount", "millimeters", true, HOUR3},
+    {"reftime_PRECIP", FLOAT, REC, "precipitation reference time", "hours", false, HOUR3},
+    {"SNOW", FLOAT, REC, "snowcover", "millimeters", true, HOUR0_12},
+    {"SST", FLOAT, REC, "sea surface temperature", "celsius", true, HOUR6},
+    {"wave_per", FLOAT, REC, "wave period", "seconds", true, HOUR6},
+    {"wave_hgt", FLOAT, REC, "wave height", "meters", true, HOUR6},
+    {"Tmax", FLOAT, REC, "maximum temperature", "celsius", true, HOUR_MAXMIN},
+    {"Tmin", FLOAT, REC, "minimum temperature", "celsius", true, HOUR_MAXMIN},
+    {"Tmax6", FLOAT, REC, "6 hour maximum temperature", "celsius", true, HOUR6},
+    {"Tmin6", FLOAT, REC, "6 hour minimum temperature", "celsius", true, HOUR6},
+    {"sunshine", FLOAT, REC, "equivalent solar radiation", "minutes", true, HOUR8},
+    {"remarks", CHAR, REC_REMARKS, nullptr, nullptr, false, ALWAYS},
+};
+
+/* Variables of a cdf1 file that the header read-back looks up. */
+const char *const CDF1_VARS[] = {"id",      "region",  "wx",      "cld",     "intdata",
+                                 "intname", "intunit", "fltdata", "fltname", "fltunit"};
+constexpr int CDF1_COUNT = sizeof CDF1_VARS / sizeof CDF1_VARS[0];
+
+const char DEFAULT_HISTORY[] = "Surface converted file from ZEL decoders";
+char default_history[sizeof DEFAULT_HISTORY];
+
+struct SfcState {
+  FILE *cvt_file = nullptr; /* stream of types 1-4, 41, 51 */
+  int cdf_fd = -1;          /* netCDF id of types 11, 12 */
+  int file_type = 0;        /* 0: no file open */
+  int file_access = 0;
+  Date file_date{};         /* the file's date; kept after close */
+  float version = 1;        /* of a read cdf1 file */
+  long num_station = 0;     /* records in a read netCDF file */
+  long remark_len = 0;      /* remarks dimension of a read cdf2 file */
+  float missing_f = -9999.0f;
+  long missing_i = -9999;
+  char missing_c = ' ';
+  int var_id[V_COUNT];      /* cdf2 variables, -1 where the file has none */
+  int cdf1_id[CDF1_COUNT];  /* cdf1 variables */
+  bool failed = false;      /* a write to the open file failed */
+  std::string name;         /* of the open file, for messages */
+};
+SfcState S;
+
+/* ---- small helpers ---- */
+
+/* Truncation toward zero into an int. A value beyond the int range (or
+ * NaN) has no integer form: the caller's missing value stands for it. */
+int to_int(double x, int missing) {
+  if (!(x > (double)INT_MIN - 1.0 && x < (double)INT_MAX + 1.0)) return missing;
+  return (int)x;
+}
+
+bool present(float v) { return v != MISSING_F; }
+bool not_negative(float v) { return v >= 0.0f; }
+
+double celsius(float f) { return 5.0 * (f - 32.0) / 9.0; }
+
+/* Length of a text field of cap bytes that may lack its terminator. */
+int field_len(const char *s, size_t cap) { return (int)strnlen(s, cap); }
+
+/* A NUL code character stands for "nothing", like a blank. */
+char code_char(char c) { return c == '\0' ? ' ' : c; }
+
+bool has_weather(const SFC_report *r) { return r->weather[0] != ' ' && r->weather[0] != '\0'; }
+
+int layers(const SFC_report *r) { return r->num_cld < 0 ? 0 : (r->num_cld > 5 ? 5 : r->num_cld); }
+
+/* One output line, built on the stack and written with one call. The room
+ * holds the longest possible record (text fields are bounded, numbers at
+ * most a few dozen characters each); a longer line would be cut. */
+constexpr int LINE_ROOM = 4096;
+struct Line {
+  char buf[LINE_ROOM];
+  int len = 0;
+};
+
+void put(Line *l, const char *fmt, ...) DUVER_PRINTF(2, 3);
+void put(Line *l, const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  int room = LINE_ROOM - l->len;
+  int n = vsnprintf(l->buf + l->len, room, fmt, ap);
+  va_end(ap);
+  if (n < 0) return;
+  l->len += n < room ? n : room - 1;
+}
+
+void put_char(Line *l, char c) {
+  if (l->len < LINE_ROOM - 1) l->buf[l->len++] = c;
+}
+
+/* Text of a field of cap bytes; a line end inside it would split the
+ * record, so it becomes a blank. */
+void put_text(Line *l, const char *s, size_t cap) {
+  int n = field_len(s, cap);
+  for (int i = 0; i < n; ++i) put_char(l, (s[i] == '\n' || s[i] == '\r') ? ' ' : s[i]);
+}
+
+/* Text inside an XML attribute value, with the markup characters escaped. */
+void put_xml_text(Line *l, const char *s, size_t cap) {
+  int n = field_len(s, cap);
+  for (int i = 0; i < n; ++i) {
+    switch (s[i]) {
+      case '&': put(l, "&amp;"); break;
+      case '<': put(l, "&lt;"); break;
+      case '>': put(l, "&gt;"); break;
+      case '"': put(l, "&quot;"); break;
+      default: put_char(l, s[i]);
+    }
+  }
+}
+
+/* The first failed write of a file is reported once, with the reason. */
+void note_failure(const char *site, const char *reason) {
+  if (!S.failed)
+    MESS_print(M_WARN, "%s: Unable to write converted data file %s: %s\n", site, S.name.c_str(),
+               reason);
+  S.failed = true;
+}
+
+int write_bytes(const void *data, size_t len, const char *site) {
+  if (fwrite(data, 1, len, S.cvt_file) != len || ferror(S.cvt_file)) {
+    note_failure(site, strerror(errno));
+    return -1;
+  }
+  return 0;
+}
+
+int write_line(const Line *l, const char *site) { return write_bytes(l->buf, l->len, site); }
+
+/* ---- text layouts ---- */
+
+/* T and TD: whole degrees, rounded; -99 when missing. */
+int whole_deg(float t) { return present(t) ? to_int(t + 0.5, -99) : -99; }
+
+/* Altimeter in hundredths of an inch without the leading digit. */
+int alt_code(float alt) {
+  int a = present(alt) ? to_int(alt * 100 + 0.01, MISSING) : MISSING;
+  return a == MISSING ? -99 : a % 1000;
+}
+
+/* A wind needs both direction and speed; either missing gives -999. */
+bool has_wind(const SFC_report *r) { return present(r->w_dir) && present(r->w_spd); }
+
+void short_part(Line *l, const SFC_report *r) {
+  int wind = has_wind(r) ? to_int(r->w_dir * 10 + r->w_spd, -999) : -999;
+  put_text(l, r->id, sizeof r->id);
+  put(l, " %3d.%3d.%04d.%3d.", whole_deg(r->t), whole_deg(r->td), wind, alt_code(r->alt));
+}
+
+int write_short(const SFC_report *r) {
+  Line l;
+  short_part(&l, r);
+  put_char(&l, '\n');
+  return write_line(&l, "SFC_write");
+}
+
+int write_zel3(const SFC_report *r) {
+  Line l;
+  short_part(&l, r);
+
+  int pres = present(r->pmb) ? to_int(r->pmb * 10 + 0.1, MISSING) : MISSING;
+  pres = pres == MISSING ? -99 : pres % 1000 + (r->pmb > 1050 ? 1000 : 0);
+  int vis = -99;
+  if (present(r->vis)) vis = r->vis >= 99 ? 99 : to_int(r->vis * 10, -99);
+  char cover;
+  float hght;
+  standin::WX_set_cloud(r, &cover, &hght);
+  put(&l, "%3d.%3d.%3.0f%c.", pres, vis, present(hght) ? hght / 100 : -99.0f, code_char(cover));
+
+  if (has_weather(r)) {
+    put_text(&l, r->weather, sizeof r->weather);
+    put_char(&l, '.');
+  } else {
+    put(&l, " .");
+  }
+
+  if (present(r->lat))
+    put(&l, "L%4d.%5d.", to_int(r->lat * 10, MISSING), to_int(r->lon * 10, MISSING));
+  if (present(r->ptend))
+    put(&l, "P%3d.", to_int(std::fabs(r->ptend * 10) + 0.01, MISSING) + r->ptend_t * 100);
+  if (not_negative(r->rain6)) put(&l, "r%2.0f.", r->rain6 * 100);
+  if (not_negative(r->rain24)) put(&l, "R%2.0f.", r->rain24 * 100);
+  int hour = S.file_date.hour;
+  float ext = MISSING_F;
+  if ((hour >= 0 && hour <= 9) || hour == 22 || hour == 23)
+    ext = r->max_t;
+  else if (hour >= 10 && hour <= 21)
+    ext = r->min_t;
+  if (present(ext)) put(&l, "T%2.0f.", ext);
+  if (not_negative(r->scover)) put(&l, "S%2.0f.", r->scover);
+  if (code_char(r->cld_type[0]) != ' ') put(&l, "C%3.3s.", r->cld_type);
+  if (not_negative(r->w_gust)) put(&l, "G%3.0f.", r->w_gust);
+  put_char(&l, '\n');
+  return write_line(&l, "SFC_write");
+}
+
+/* Cloud height in hundreds of feet and cover of one layer, zel4 style. */
+void zel4_layer(Line *l, const SFC_report *r, int i) {
+  if (present(r->cld_height[i]))
+    put(l, "%1.0f", r->cld_height[i] / 100);
+  else
+    put(l, "-99");
+  char c = code_char(r->cld_cover[i]);
+  if (c == ' ')
+    put_char(l, 'M');
+  else if (c >= '0' && c <= '9')
+    put(l, ":%c", c);
+  else
+    put_char(l, c);
+}
+
+int write_zel4(const SFC_report *r, bool extra) {
+  Line l;
+  put_text(&l, r->id, sizeof r->id);
+  put_char(&l, ' ');
+  if (present(r->t)) put(&l, "%3.0f ", r->t * 10); else put(&l, "-99 ");
+  if (present(r->td)) put(&l, "%3.0f ", r->td * 10); else put(&l, "-99 ");
+
+  int dir = has_wind(r) ? to_int(r->w_dir, MISSING) : MISSING;
+  int spd = has_wind(r) ? to_int(r->w_spd, MISSING) : MISSING;
+  if (dir == MISSING || spd == MISSING)
+    put(&l, "-999 ");
+  else if (r->w_spd >= 100)
+    put(&l, "%03d%03d ", dir / 5 * 5, spd);
+  else
+    put(&l, "%04d ", to_int(dir / 10 * 100 + r->w_spd, -999));
+
+  if (present(r->alt)) put(&l, "%3d ", alt_code(r->alt)); else put(&l, "-99 ");
+
+  int p = present(r->pmb) ? to_int(r->pmb * 10 + 0.1, MISSING) : MISSING;
+  if (p != MISSING)
+    put(&l, "%3d ", (r->pmb < 950 || r->pmb > 1050) ? p : p % 1000);
+  else
+    put(&l, "-99 ");
+
+  if (!present(r->vis)) put(&l, "-99 ");
+  else if (r->vis < 5) put(&l, "%.2f ", r->vis);
+  else put(&l, "%.1f ", r->vis);
+
+  int n = layers(r);
+  for (int i = 0; i + 1 < n; ++i) {
+    zel4_layer(&l, r, i);
+    put_char(&l, ',');
+  }
+  zel4_layer(&l, r, n > 0 ? n - 1 : 0);
+  put_char(&l, ' ');
+
+  if (has_weather(r)) put_text(&l, r->weather, sizeof r->weather); else put_char(&l, '-');
+
+  if (r->time != MISSING) put(&l, " @%4.4d", r->time);
+  if (present(r->lat)) put(&l, " L%1.0f,%1.0f", r->lat * 10, r->lon * 10);
+  if (present(r->ptend)) put(&l, " P%d%3.0f", r->ptend_t, r->ptend * 10);
+  if (not_negative(r->rain1)) put(&l, " p%2.0f", r->rain1 * 100);
+  if (not_negative(r->rain3)) put(&l, " Q%2.0f", r->rain3 * 100);
+  if (not_negative(r->rain6)) put(&l, " r%2.0f", r->rain6 * 100);
+  if (extra && not_negative(r->rain12)) put(&l, " q%2.0f", r->rain12 * 100);
+  if (not_negative(r->rain24)) put(&l, " R%2.0f", r->rain24 * 100);
+  if (present(r->max_t)) put(&l, " X%2.1f", r->max_t);
+  if (extra && present(r->max6_t)) put(&l, " x%2.1f", r->max6_t);
+  if (present(r->min_t)) put(&l, " N%2.1f", r->min_t);
+  if (extra && present(r->min6_t)) put(&l, " n%2.1f", r->min6_t);
+  if (not_negative(r->scover)) put(&l, " S%2.1f", r->scover);
+  if (code_char(r->cld_type[0]) != ' ') put(&l, " C%3.3s", r->cld_type);
+  if (not_negative(r->w_gust)) put(&l, " G%3.0f", r->w_gust);
+  if (not_negative(r->solar)) put(&l, " s%3.0f", r->solar);
+  if (present(r->sst)) put(&l, " t%2.1f", r->sst);
+  if (present(r->wav_per)) put(&l, " p%2.0f", r->wav_per);
+  if (present(r->wav_hgt)) put(&l, " h%2.1f", r->wav_hgt);
+  if (r->comment[0] != '\0') {
+    put(&l, " #");
+    put_text(&l, r->comment, sizeof r->comment);
+  }
+  put(&l, " $\n");
+  return write_line(&l, "SFC_write");
+}
+
+/* ---- XML ---- */
+
+int write_xml(const SFC_report *r) {
+  Line l;
+  put(&l, "<obs id=\"");
+  put_xml_text(&l, r->id, sizeof r->id);
+  put(&l, "\" ");
+  if (r->time != MISSING) put(&l, "time.hhmm=\"%4.4d\" ", r->time);
+  if (present(r->lat)) put(&l, "lat=\"%.2f\" lon=\"%.2f\" ", r->lat, r->lon);
+  if (present(r->t)) put(&l, "temp.C=\"%.1f\" ", celsius(r->t));
+  if (present(r->td)) put(&l, "dewp.C=\"%.1f\" ", celsius(r->td));
+  if (present(r->w_dir)) put(&l, "wdir.deg=\"%.0f\" ", r->w_dir);
+  if (present(r->w_spd)) put(&l, "wspd.knt=\"%.0f\" ", r->w_spd);
+  if (not_negative(r->w_gust)) put(&l, "wgust.knt=\"%.0f\" ", r->w_gust);
+  if (present(r->alt)) put(&l, "alt.in=\"%.2f\" ", r->alt);
+  if (present(r->pmb)) put(&l, "slpr.mb=\"%.1f\" ", r->pmb);
+  if (present(r->vis)) put(&l, r->vis < 5 ? "vis.mi=\"%.2f\" " : "vis.mi=\"%.1f\" ", r->vis);
+  int n = layers(r);
+  if (n > 0) put(&l, "ncld=\"%d\" ", n);
+  for (int i = 0; i < n; ++i) {
+    if (present(r->cld_height[i])) put(&l, "cld_hgt_%d.ft=\"%.0f\" ", i + 1, r->cld_height[i]);
+    char c = code_char(r->cld_cover[i]);
+    if (c == ' ') {
+      put(&l, "cld_cov_%d=\"M\" ", i + 1);
+    } else {
+      put(&l, "cld_cov_%d=\"", i + 1);
+      put_xml_text(&l, &c, 1);
+      put(&l, "\" ");
+    }
+  }
+  if (has_weather(r)) {
+    put(&l, "wx=\"");
+    put_xml_text(&l, r->weather, sizeof r->weather);
+    put(&l, "\" ");
+  }
+  if (present(r->ptend)) put(&l, "ptype=\"%d\" ptend.mb=\"%.1f\" ", r->ptend_t, r->ptend);
+  if (not_negative(r->rain1)) put(&l, "prec1.in=\"%.2f\" ", r->rain1);
+  if (not_negative(r->rain3)) put(&l, "prec3.in=\"%.2f\" ", r->rain3);
+  if (not_negative(r->rain6)) put(&l, "prec6.in=\"%.2f\" ", r->rain6);
+  if (not_negative(r->rain12)) put(&l, "prec12.in=\"%.2f\" ", r->rain12);
+  if (not_negative(r->rain24)) put(&l, "prec24.in=\"%.2f\" ", r->rain24);
+  if (present(r->max_t)) put(&l, "maxt.C=\"%.1f\" ", celsius(r->max_t));
+  if (present(r->max6_t)) put(&l, "maxt6.C=\"%.1f\" ", celsius(r->max6_t));
+  if (present(r->min_t)) put(&l, "mint.C=\"%.1f\" ", celsius(r->min_t));
+  if (present(r->min6_t)) put(&l, "mint6.C=\"%.1f\" ", celsius(r->min6_t));
+  if (not_negative(r->scover)) put(&l, "scover.in=\"%.1f\" ", r->scover);
+  if (code_char(r->cld_type[0]) != ' ') {
+    static const char *const names[3] = {"lcld", "mcld", "hcld"};
+    for (int i = 0; i < 3; ++i) {
+      char c = code_char(r->cld_type[i]);
+      put(&l, "%s=\"", names[i]);
+      put_xml_text(&l, &c, 1);
+      put(&l, "\" ");
+    }
+  }
+  if (not_negative(r->solar)) put(&l, "solar.min=\"%.0f\" ", r->solar);
+  if (present(r->sst)) put(&l, "sst.C=\"%.1f\" ", r->sst);
+  if (present(r->wav_per)) put(&l, "wave_per.sec=\"%.0f\" ", r->wav_per);
+  if (present(r->wav_hgt)) put(&l, "wave_hgt.m=\"%.1f\" ", r->wav_hgt);
+  if (r->comment[0] != '\0') {
+    put(&l, "comment=\"");
+    put_xml_text(&l, r->comment, sizeof r->comment);
+    put(&l, "\" ");
+  }
+  put(&l, "/>\n");
+  return write_line(&l, "SFC_write");
+}
+
+/* ---- quorix ---- */
+
+constexpr int Q_MISSING = 9999;
+
+/* A 16-bit word in file order; a value that does not fit gets 9999. */
+void put_word(unsigned char *p, long v) {
+  if (v < INT16_MIN || v > INT16_MAX) v = Q_MISSING;
+  int16_t w = (int16_t)v;
+  standin::swap_short(&w);
+  memcpy(p, &w, 2);
+}
+
+/* trunc(v * scale + add), or 9999 when v is missing. */
+long q_value(float v, float scale = 1, double add = 0) {
+  return present(v) ? to_int(v * scale + add, Q_MISSING) : Q_MISSING;
+}
+
+long q_cloud(float height, char cover) {
+  if (!present(height)) return Q_MISSING;
+  if (cover == 'C') return 0;
+  long h = to_int(height / 100, -1);
+  if (h < 0 || h > 0xFFF) return Q_MISSING; /* would run into the cover bits */
+  switch (cover) {
+    case 'F': return h | 0x1000;
+    case 'B': return h | 0x2000;
+    case 'S': return h | 0x4000;
+    case 'O': return h | 0x6000;
+    case 'X': return h | 0x7000;
+    default: return h;
+  }
+}
+
+int write_quorix(const SFC_report *r) {
+  unsigned char rec[SFC_QUORIX_RECORD];
+  memset(rec, 0, sizeof rec);
+  memcpy(rec, r->id, field_len(r->id, 7));
+  char wmo[8];
+  if (r->wmo >= 0 && r->wmo <= 99999)
+    snprintf(wmo, sizeof wmo, "%5.5d", r->wmo);
+  else
+    snprintf(wmo, sizeof wmo, "99999");
+  memcpy(rec + 7, wmo, 5);
+  /* The METAR form loses its "!" marker; other forms are kept whole. */
+  const char *wx = r->weather;
+  size_t wx_cap = sizeof r->weather;
+  if (wx[0] == '!') {
+    ++wx;
+    --wx_cap;
+  }
+  if (has_weather(r)) memcpy(rec + 14, wx, field_len(wx, wx_cap < 10 ? wx_cap : 10));
+
+  const long words[20] = {
+      r->time == MISSING ? Q_MISSING : r->time,
+      Q_MISSING,
+      q_value(r->t, 1, 0.5),
+      q_value(r->td, 1, 0.5),
+      q_value(r->w_dir),
+      q_value(r->w_spd),
+      q_value(r->w_gust),
+      q_value(r->alt, 100, 0.1),
+      q_value(r->pmb, 10, 0.1),
+      Q_MISSING,
+      Q_MISSING,
+      Q_MISSING,
+      q_value(r->lat, 100),
+      q_value(r->lon, 100),
+      0,
+      q_value(r->vis, 100, 0.1),
+      q_cloud(r->cld_height[0], r->cld_cover[0]),
+      q_cloud(r->cld_height[1], r->cld_cover[1]),
+      q_cloud(r->cld_height[2], r->cld_cover[2]),
+      q_value(r->elev),
+  };
+  for (int i = 0; i < 20; ++i) put_word(rec + 24 + 2 * i, words[i]);
+  return write_bytes(rec, sizeof rec, "SFC_write");
+}
+
+/* ---- netCDF ---- */
+
+bool cdf_defined(CdfWhen when, int h) {
+  switch (when) {
+    case ALWAYS: return true;
+    case HOUR3: return h % 3 == 0;
+    case HOUR0_12: return h == 0 || h == 12;
+    case HOUR6: return h % 6 == 0;
+    case HOUR_MAXMIN: return h == 0 || (h >= 5 && h <= 8) || h == 12;
+    case HOUR8: return h == 8;
+  }
+  return false;
+}
+
+int cdf_putinfo(SFC_info *info) {
+  CDF_set_fd(S.cdf_fd);
+  int before = CDF_get_errors();
+  int report = CDF_def_dim("report", 0);
+  int time_len = CDF_def_dim("time_len", 20);
+  int id_len = CDF_def_dim("id_len", 12);
+  int layers_dim = CDF_def_dim("layers", 4);
+  int remarks_len = CDF_def_dim("remarks_len", 100);
+  int hour = S.file_date.hour;
+  for (int v = 0; v < V_COUNT; ++v) {
+    const CdfVarDef &d = CDF_VARS[v];
+    S.var_id[v] = -1;
+    if (!cdf_defined(d.when, hour)) continue;
+    switch (d.shape) {
+      case REC: CDF_set_shape(1, report); break;
+      case REC_ID: CDF_set_shape(2, report, id_len); break;
+      case REC_TIME: CDF_set_shape(2, report, time_len); break;
+      case REC_LAYERS: CDF_set_shape(2, report, layers_dim); break;
+      case REC_REMARKS: CDF_set_shape(2, report, remarks_len); break;
+    }
+    switch (d.type) {
+      case FLOAT: S.var_id[v] = CDF_def_float_var(d.name); break;
+      case BYTE: S.var_id[v] = CDF_def_byte_var(d.name); break;
+      case CHAR: S.var_id[v] = CDF_def_char_var(d.name); break;
+    }
+    CDF_put_base_att(S.var_id[v], d.long_name, d.units);
+    if (d.fill) CDF_put_fill_att(S.var_id[v]);
+  }
+  if (info->cmdline == nullptr) {
+    memcpy(default_history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
+    info->cmdline = default_history;
+  }
+  char datim[sizeof info->datim + 1];
+  snprintf(datim, sizeof datim, "%.*s", field_len(info->datim, sizeof info->datim), info->datim);
+  CDF_put_glob_att("title", "Surface converted data");
+  CDF_put_glob_att("version", "2.0");
+  CDF_put_glob_att("history", info->cmdline);
+  CDF_put_glob_att("filetime", datim);
+  CDF_end_def();
+  if (CDF_get_errors() != before) {
+    note_failure("SFC_putinfo", "netCDF library error");
+    return -1;
+  }
+  return 0;
+}
+
+/* Cover code of CC: WMO table 2700 digits for the letter codes. */
+char cdf_cover(char c) {
+  switch (c) {
+    case 'C': return '0';
+    case 'F': return '1';
+    case 'S': return '2';
+    case 'B': return '6';
+    case 'O': return '8';
+    case 'X': return '9';
+    case ' ':
+    case '\0': return '/';
+    default: return c;
+  }
+}
+
+float scaled(float v, double factor) { return present(v) ? (float)(v * factor) : MISSING_F; }
+float to_celsius(float v) { return present(v) ? (float)celsius(v) : MISSING_F; }
+
+/* A text field as a terminated copy for the netCDF writer. */
+template <size_t N>
+void terminated(char (&dst)[N + 1], const char (&src)[N]) {
+  int n = field_len(src, N);
+  memcpy(dst, src, n);
+  dst[n] = '\0';
+}
+
+int cdf_write(const SFC_report *r, long n) {
+  const int *id = S.var_id;
+  CDF_set_fd(S.cdf_fd);
+  int before = CDF_get_errors();
+  CDF_set_pos(1, n);
+
+  char text[sizeof r->comment + 1];
+  char small[sizeof r->id + 1];
+  terminated(small, r->id);
+  CDF_put_str(id[V_ID], small);
+  terminated(small, r->area);
+  CDF_put_str(id[V_REGION], small);
+
+  /* The report's time within the file's hour: the hour just before the
+   * file's hour goes back across the hour (and midnight); a time without a
+   * value is left unwritten. */
+  if (r->time != MISSING) {
+    Date d = S.file_date;
+    d.min = r->time % 100;
+    int rep_hour = r->time / 100;
+    if (rep_hour != S.file_date.hour) {
+      long secs = standin::DATE_num_sec(&d);
+      if ((rep_hour + 1) % 24 == S.file_date.hour) secs -= 3600;
+      standin::DATE_get_gmdate(&secs, &d);
+    }
+    char label[64];
+    standin::DATE_make_label(&d, label);
+    CDF_put_str(id[V_TIME], label);
+  }
+
+  CDF_put_float(id[V_LAT], r->lat);
+  CDF_put_float(id[V_LON], r->lon);
+  CDF_put_float(id[V_ELEV], r->elev);
+  CDF_put_float(id[V_T], to_celsius(r->t));
+  CDF_put_float(id[V_TD], to_celsius(r->td));
+  CDF_put_float(id[V_PSL], r->pmb);
+  CDF_put_float(id[V_ALTIM], scaled(r->alt, 33.85399));
+  CDF_put_float(id[V_SPD], scaled(r->w_spd, 0.5144));
+  CDF_put_float(id[V_DIR], r->w_dir);
+  CDF_put_float(id[V_GUST], scaled(r->w_gust, 0.5144));
+  CDF_put_float(id[V_VIS], scaled(r->vis, 1.60934));
+
+  char wx[sizeof r->weather + 1];
+  terminated(wx, r->weather);
+  CDF_set_pos(2, n, 0);
+  CDF_put_byte(id[V_WX], standin::WX_weather_wmo(wx));
+  for (int i = 0; i < 4; ++i) {
+    CDF_set_pos(2, n, i);
+    CDF_put_float(id[V_ZCL], scaled(r->cld_height[i], 0.3048));
+    CDF_put_char(id[V_CC], cdf_cover(r->cld_cover[i]));
+  }
+
+  CDF_set_pos(1, n);
+  CDF_put_char(id[V_PTEND], r->ptend_t == MISSING ? '/' : (char)r->ptend_t);
+  CDF_put_float(id[V_DELP], r->ptend);
+  if (present(r->rain24)) {
+    CDF_put_float(id[V_REFTIME], 24);
+    CDF_put_float(id[V_PRECIP], scaled(r->rain24, 25.4));
+  } else {
+    CDF_put_float(id[V_REFTIME], 6);
+    CDF_put_float(id[V_PRECIP], scaled(r->rain6, 25.4));
+  }
+  CDF_put_float(id[V_TMAX], to_celsius(r->max_t));
+  CDF_put_float(id[V_TMIN], to_celsius(r->min_t));
+  CDF_put_float(id[V_TMAX6], to_celsius(r->max6_t));
+  CDF_put_float(id[V_TMIN6], to_celsius(r->min6_t));
+  CDF_put_float(id[V_SNOW], scaled(r->scover, 25.4));
+  CDF_put_float(id[V_SUNSHINE], r->solar);
+
+  for (int i = 0; i < 3; ++i) {
+    CDF_set_pos(2, n, i);
+    char c = code_char(r->cld_type[i]);
+    CDF_put_char(id[V_CLOUDTYPE], c == ' ' ? '/' : c);
+  }
+
+  CDF_set_pos(1, n);
+  CDF_put_float(id[V_SST], r->sst);
+  CDF_put_float(id[V_WAVE_PER], r->wav_per);
+  CDF_put_float(id[V_WAVE_HGT], r->wav_hgt);
+  terminated(text, r->comment);
+  CDF_put_str(id[V_REMARKS], text);
+
+  if (CDF_get_errors() != before) {
+    note_failure("SFC_write", "netCDF library error");
+    return -1;
+  }
+  return 0;
+}
+
+int cdf_getinfo(SFC_info *info) {
+  CDF_set_fd(S.cdf_fd);
+  CDF_print_errors(0);
+  S.num_station = CDF_get_dim_size(-1);
+  info->num_stat = (int)S.num_station;
+  if (S.file_type == SFC_CDF1) {
+    double v;
+    if (CDF_get_glob_num("missing_val_f", &v) == 0) S.missing_f = (float)v;
+    if (CDF_get_glob_num("missing_val_i", &v) == 0) S.missing_i = (long)v;
+    char c[2];
+    if (CDF_get_glob_att("missing_val_c", c, sizeof c) > 0) S.missing_c = c[0];
+    for (int k = 0; k < CDF1_COUNT; ++k) S.cdf1_id[k] = CDF_get_var(CDF1_VARS[k]);
+    CDF_get_glob_att("datetime", info->datim, sizeof info->datim);
+    S.version = CDF_get_glob_num("version", &v) == 0 ? (float)v : 1.0f;
+  } else {
+    long len = CDF_get_dim_size(CDF_get_dim("remarks_len"));
+    S.remark_len = len < 0 ? 0 : len;
+    for (int v = 0; v < V_COUNT; ++v) S.var_id[v] = CDF_get_var(CDF_VARS[v].name);
+    CDF_get_glob_att("filetime", info->datim, sizeof info->datim);
+  }
+  CDF_print_errors(1);
+  return 0;
+}
+
+/* ---- text header read-back ---- */
+
+int text_getinfo(SFC_info *info) {
+  long pos = ftell(S.cvt_file);
+  rewind(S.cvt_file);
+  int c;
+  if (S.file_type == SFC_ZEL4 || S.file_type == SFC_ZEL)
+    while ((c = getc(S.cvt_file)) != EOF && c != '\n') {
+    }
+  info->num_stat = MISSING;
+  int n = 0;
+  while ((c = getc(S.cvt_file)) != EOF && c != '\n')
+    if (n < (int)sizeof info->datim - 1) info->datim[n++] = (char)c;
+  if (n > 0 && info->datim[n - 1] == '\r') --n;
+  info->datim[n] = '\0';
+  if (pos >= 0) fseek(S.cvt_file, pos, SEEK_SET);
+  return 0;
+}
+
+bool is_std_stream(FILE *f) { return f == stdin || f == stdout || f == stderr; }
+
+int close_stream() {
+  int status = 0;
+  if (is_std_stream(S.cvt_file)) {
+    if (fflush(S.cvt_file) != 0) status = -1;
+  } else if (fclose(S.cvt_file) != 0) {
+    status = -1;
+  }
+  if (status != 0 && S.file_access != SFC_READ) note_failure("SFC_close", strerror(errno));
+  S.cvt_file = nullptr;
+  return status;
+}
+
+int fail_open(const char *filename, const char *reason) {
+  MESS_print(M_WARN, "SFC_open: Unable to open converted data file %s: %s\n", filename, reason);
+  return -1;
+}
+
+}  // namespace
+
+int SFC_chktype(const char *filename) {
+  FILE *f = standin::FILE_open(filename, "r");
+  if (f == nullptr) return -1;
+  int c = getc(f);
+  if (!is_std_stream(f)) fclose(f);
+  switch (c) {
+    case ' ':
+    case '0':
+    case '1':
+    case '2': return SFC_ZEL3;
+    case 'Z': return SFC_ZEL4;
+    case 'C': break;
+    default: return -1;
+  }
+  CDF_print_errors(0);
+  int type = -1;
+  if (CDF_open(filename, SFC_READ) != -1) {
+    type = CDF_get_dim("station") != -1 ? SFC_CDF1 : SFC_CDF2;
+    CDF_close();
+  }
+  CDF_print_errors(1);
+  return type;
+}
+
+int SFC_open(const char *filename, int f_access, int *f_type) {
+  if (S.file_type != 0) SFC_close(-1);
+  S.failed = false;
+  S.name = filename;
+  if (*f_type == 0) {
+    if (f_access != SFC_READ && f_access != SFC_APPEND) return fail_open(filename, "no file type");
+    *f_type = SFC_chktype(filename);
+    if (*f_type == -1) return fail_open(filename, "not a converted data file");
+  }
+  const char *mode = nullptr;
+  switch (*f_type) {
+    case SFC_SHORT:
+    case SFC_ZEL3:
+    case SFC_ZEL4:
+    case SFC_ZEL:
+    case SFC_XML:
+      if (f_access == SFC_READ) {
+        mode = "r";
+      } else if (f_access == SFC_CREATE) {
+        mode = "w";
+      } else if (f_access == SFC_APPEND) {
+        *f_type = SFC_chktype(filename);
+        if (*f_type < SFC_SHORT || *f_type > SFC_ZEL)
+          return fail_open(filename, "cannot append to a file of this type");
+        mode = "a";
+      }
+      break;
+    case SFC_QUORIX:
+      if (f_access == SFC_READ) mode = "rb";
+      else if (f_access == SFC_CREATE) mode = "wb";
+      else return fail_open(filename, "cannot append to a file of this type");
+      break;
+    case SFC_CDF1:
+    case SFC_CDF2: {
+      if (f_access < SFC_READ || f_access > SFC_APPEND) return fail_open(filename, "bad access");
+      CDF_print_errors(0);
+      if (f_access == SFC_APPEND) {
+        *f_type = SFC_chktype(filename);
+        CDF_print_errors(0);
+        if (*f_type != SFC_CDF1 && *f_type != SFC_CDF2) {
+          CDF_print_errors(1);
+          return fail_open(filename, "cannot append to a file of this type");
+        }
+      }
+      int id = CDF_open(filename, f_access);
+      CDF_print_errors(1);
+      if (id == -1) return fail_open(filename, "not opened as netCDF");
+      for (int &v : S.var_id) v = -1;
+      S.cdf_fd = id;
+      S.file_type = *f_type;
+      S.file_access = f_access;
+      return id;
+    }
+    default: return fail_open(filename, "unknown file type");
+  }
+  if (mode == nullptr) return fail_open(filename, "bad access");
+  errno = 0;
+  FILE *f = standin::FILE_open(filename, mode);
+  if (f == nullptr) return fail_open(filename, errno ? strerror(errno) : "cannot be opened");
+  S.cvt_file = f;
+  S.file_type = *f_type;
+  S.file_access = f_access;
+  return fileno(f);
+}
+
+int SFC_putinfo(int, SFC_info *info) {
+  S.file_date = info->date;
+  if (S.file_type == 0 || S.file_access != SFC_CREATE) return -1;
+  const int dlen = field_len(info->datim, sizeof info->datim);
+  Line l;
+  switch (S.file_type) {
+    case SFC_SHORT:
+    case SFC_ZEL3: put(&l, "%.*s\n", dlen, info->datim); break;
+    case SFC_ZEL4:
+    case SFC_ZEL: put(&l, "ZELSFC\n%.*s\n", dlen, info->datim); break;
+    case SFC_XML:
+      put(&l, "<zelsfc date=\"");
+      put_xml_text(&l, info->datim, sizeof info->datim);
+      put(&l, "\">\n");
+      break;
+    case SFC_QUORIX: {
+      /* Exactly 22 bytes: a part that is not set, or does not fit two
+       * digits, is written 00. */
+      const Date &d = info->date;
+      auto two = [](int v) { return (v >= 0 && v <= 99) ? v : 0; };
+      put(&l, "DATE:%2.2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d", two(d.month), two(d.day),
+          d.year >= 0 ? d.year % 100 : 0, two(d.hour), two(d.min), two(d.sec));
+      standin::swap_setup(2);
+      break;
+    }
+    case SFC_CDF2: return cdf_putinfo(info);
+    default: return -1;
+  }
+  return write_line(&l, "SFC_putinfo");
+}
+
+int SFC_getinfo(int, SFC_info *info) {
+  switch (S.file_type) {
+    case SFC_SHORT:
+    case SFC_ZEL3:
+    case SFC_ZEL4:
+    case SFC_ZEL:
+      if (S.file_access != SFC_READ) return 1;
+      text_getinfo(info);
+      break;
+    case SFC_CDF1:
+    case SFC_CDF2: cdf_getinfo(info); break;
+    default: return -1;
+  }
+  standin::DATE_decode_label(info->datim, &info->date);
+  S.file_date = info->date;
+  return 0;
+}
+
+int SFC_write(int, const SFC_report *report, int, int *statnum) {
+  if (S.file_access == SFC_READ) return -1;
+  switch (S.file_type) {
+    case SFC_SHORT: return write_short(report);
+    case SFC_ZEL3: return write_zel3(report);
+    case SFC_ZEL4: return write_zel4(report, false);
+    case SFC_ZEL: return write_zel4(report, true);
+    case SFC_XML: return write_xml(report);
+    case SFC_QUORIX: return write_quorix(report);
+    case SFC_CDF2: return cdf_write(report, *statnum);
+    default: return -1;
+  }
+}
+
+int SFC_close(int) {
+  int status = 0;
+  switch (S.file_type) {
+    case SFC_XML:
+      if (S.file_access == SFC_CREATE) {
+        static const char end[] = "</zelsfc>\n";
+        write_bytes(end, sizeof end - 1, "SFC_close");
+      }
+      [[fallthrough]];
+    case SFC_SHORT:
+    case SFC_ZEL3:
+    case SFC_ZEL4:
+    case SFC_ZEL:
+    case SFC_QUORIX: status = close_stream(); break;
+    case SFC_CDF1:
+    case SFC_CDF2:
+      CDF_set_fd(S.cdf_fd);
+      if (CDF_close() != 0) {
+        status = -1;
+        note_failure("SFC_close", "netCDF library error");
+      }
+      S.cdf_fd = -1;
+      break;
+    default: return -1;
+  }
+  S.file_type = 0;
+  if (S.failed) status = -1;
+  return status;
+}

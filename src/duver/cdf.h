@@ -5,8 +5,10 @@
  * current file, a current position and a current shape, so that callers
  * name only variables and values.
  *
- * Every library call goes through one check that counts a failure and, while
- * error messages are on, names the wrapper operation and the object. Results:
+ * The library itself is set never to print and never to exit. Every library
+ * call goes through one check that counts a failure and, while error
+ * messages are on (CDF_print_errors), prints a warning naming the wrapper
+ * operation, the object and the library's reason. Results:
  * identifiers (or -1 on failure), 0 / -1 for the rest. Every put does
  * nothing and returns 0 when the current file or the variable is -1, so a
  * record can skip the variables a file does not have.
@@ -16,7 +18,7 @@ constexpr int CDF_MAX_DIMS = 10; /* entries of the position and shape */
 
 /* Makes val the current file. 0. */
 int CDF_set_fd(int val);
-/* Library error messages on (verbose, not fatal) when val is 1, else off. */
+/* Error messages on when val is 1, else off. */
 int CDF_print_errors(int val);
 /* access 0: open for reading; 1: create, replacing a file; 2: open for
  * writing. The id becomes current and is returned; -1 on failure. */
@@ -42,6 +44,9 @@ int CDF_def_char_var(const char *name);
  * attribute's length, or -1 when it is absent or not text. */
 int CDF_put_glob_att(const char *name, const char *value);
 int CDF_get_glob_att(const char *name, char *value, int size);
+/* First value of a numeric global attribute as a double: 0, or -1 when it
+ * is absent or text. */
+int CDF_get_glob_num(const char *name, double *value);
 /* "long_name" and "units" of a variable, each only when not null. */
 int CDF_put_base_att(int id, const char *long_name, const char *units);
 /* "_FillValue" of a float variable: -9999.0. */

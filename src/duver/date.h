@@ -3,8 +3,16 @@
 /*
  * Dates: calendar arithmetic, the run's decoding date and report time
  * window, the display time zone and date labels.
+ *
+ * State: one decoding date per run with its window (set by DATE_set_range
+ * and DATE_set_datim, read by DATE_chk_range) and the display zone
+ * (DATE_set_TZ). Operations return 0 unless stated; missing parts of a
+ * Date are -9999 and are never an error.
  */
+#include <cstddef>
 #include <cstdint>
+
+#include "duver/mess.h"
 
 /* A broken-down date; -9999 in a field means "not set". */
 struct Date {
@@ -17,5 +25,45 @@ struct Date {
   int32_t min;   /* 0..59 */
   int32_t sec;   /* 0..59 */
 };
+
+constexpr int32_t DATE_MISSING = -9999;
+/* Room for any label DATE_make_label writes, terminator included. */
+constexpr size_t DATE_LABEL_LEN = 40;
+/* Room for the text of DATE_get_current_str, terminator included. */
+constexpr size_t DATE_CURRENT_LEN = 32;
+
+/* Calendar. */
+int DATE_init(Date *date);                 /* every field -9999 */
+int DATE_is_leap(int year);                /* 1 for a leap year */
+int64_t DATE_num_sec(Date *date);          /* repairs the record, then seconds since 1970 UTC */
+int64_t DATE_get_time(int64_t *secs);      /* current time in seconds (also stored when secs) */
+int DATE_get_gmdate(const int64_t *secs, Date *date); /* null secs: now */
+int DATE_julian_monday(int year, int jday, int *month, int *day);
+int DATE_monday_julian(int year, int month, int day, int *jday);
+const char *DATE_month(int month);         /* "JAN".."DEC", "" outside 1..12 */
+const char *DATE_month_lower(int month);   /* "jan".."dec", "" outside 1..12 */
+int DATE_decode_month(const char *str);    /* 1..12, 0 when no month name */
+int DATE_print(M_type level, const Date *date);
+
+/* Current UTC time as "yy MON dd  hh:mm:ssZ" in a static buffer. */
+const char *DATE_get_current_str();
+
+/* Display zone: "[+|-]NAME:hours"; "-" adds the UTC time to labels,
+ * either sign selects the 12-hour clock. */
+int DATE_set_TZ(const char *str);
+
+/* Decoding date and report time window. */
+int DATE_set_datim(const Date *date); /* applies the resource "decode_hour" */
+int DATE_get_datim(Date *date);
+int DATE_set_range(int pre, int post); /* minutes; pre normally negative */
+int DATE_chk_range(int hhmm);          /* 1 when hhmm lies in the window */
+
+/* Labels such as "1800Z  5 JAN 24". str must hold DATE_LABEL_LEN chars;
+ * -1 for a null str. */
+int DATE_make_label(const Date *date, char *str);
+int DATE_decode_label(const char *str, Date *date);
+
+/* Back to the start-up state: window -15/+10, UTC display (tests). */
+void DATE_reset();
 
 #endif

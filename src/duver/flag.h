@@ -2,8 +2,9 @@
 #define DUVER_FLAG_H
 /*
  * Run flags: 30 numbered long-integer slots that modules use to pass
- * settings to each other (-9999 = unset after start-up), and 13 plot
- * component switches (all 1 at start).
+ * settings to each other (all -9999, unset, at start-up), and 13 plot
+ * component switches (all 1 at start-up). FLAG_reset(-9999) and
+ * FLAG_resetplot(1) bring back the start-up state.
  */
 
 constexpr int FLAG_COUNT = 30;
@@ -43,7 +44,7 @@ int FLAG_set_batch(int value);
 int FLAG_help();
 
 /* Sets switch type (0 = all text slots, 12 = everything) and recomputes the
- * sums. An index outside 0..12 changes nothing. */
+ * sums. 0, or -1 (nothing changed) for an index outside 0..12. */
 int FLAG_setplot(int type, int value);
 /* The switch's value; 0 outside 0..12. */
 int FLAG_getplot(int type);

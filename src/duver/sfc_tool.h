@@ -8,6 +8,7 @@
  * in one-character code fields, an empty text in text fields.
  */
 #include "duver/date.h"
+#include "duver/mess.h"
 
 constexpr int MISSING = -9999;
 constexpr float MISSING_F = -9999.0f;
@@ -76,7 +77,50 @@ struct SFC_info {
   int num_stat;         /* reports already in the file, -9999 unknown */
 };
 
+/* Sets every field of report to its missing/default value; returns 0. */
 int SFC_initialize(SFC_report *report);
+/* Replaces implausible values of rep by the missing value; never rejects
+ * the record and prints nothing. Returns 0. */
 int SFC_check_valid(SFC_report *rep);
+
+/*
+ * Merging of repeated reports.
+ *
+ * SFC_compare returns the code of the first field group in which the new
+ * report rep1 and the stored report rep2 differ (0: none, i.e. a duplicate;
+ * 1 kind, 2 time: another observation; 3 and above: the same observation
+ * with other content). A missing value differs from nothing, except for the
+ * 3-, 6-, 12- and 24-hour precipitation amounts. Each difference found is
+ * traced at level 0x8000000.
+ *
+ * SFC_update merges the new report rep2 into the stored record rep1: the
+ * field groups whose compare code is lev or less take rep2's present
+ * values; the comment is replaced only while lev is 16 or less. Returns 0.
+ */
+constexpr M_type SFC_MERGE_TRACE = 0x08000000u;
+int SFC_compare(const SFC_report *rep1, const SFC_report *rep2);
+int SFC_update(SFC_report *rep1, const SFC_report *rep2, int lev);
+
+/*
+ * Report listings, printed through the message system at the caller's
+ * level. Layouts (SFC_set_print): 1 "plns" two lines per report, 2 "pln"
+ * one line with humidity (the default), 3 "pfull" a labelled block, 4 "psyn"
+ * station-plot order, 5 "psimp" a short line with words.
+ */
+constexpr int SFC_PRINT_PLNS = 1;
+constexpr int SFC_PRINT_PLN = 2;
+constexpr int SFC_PRINT_PFULL = 3;
+constexpr int SFC_PRINT_PSYN = 4;
+constexpr int SFC_PRINT_PSIMP = 5;
+/* Chooses the listing layout; returns 0. */
+int SFC_set_print(int type);
+/* Prints report in the current layout at level, or the layout's header
+ * lines when report is null; nothing when level is off. Returns 0. */
+int SFC_print_line(M_type level, const SFC_report *report);
+/* Prints the labelled "pfull" block of report at level 15 whatever the
+ * listing level; -1 for a null report, else 0. */
+int SFC_print_report(const SFC_report *report);
+/* Back to the default layout and a listing not yet set up (tests). */
+void SFC_print_reset();
 
 #endif

@@ -28,7 +28,8 @@ struct TAB_table {
   TAB_entry *table[TAB_MAX_KEYS];  /* per key, tab_size bucket heads */
 };
 
-/* Clears cursor, head, last, count and key count. */
+/* Makes tab an empty table without buckets (search finds nothing, clear is
+ * harmless). Frees nothing: a created table is released with TAB_clear. */
 int TAB_init(TAB_table *tab);
 /* TAB_init, then tsize buckets (at least 1) per key for nkey keys (1..4)
  * of records of dsize bytes. 0, or -1 when memory runs out or an argument

@@ -27,8 +27,8 @@ int fwrite_short_swap(void *data, FILE *file);
 /* Room wmo_to_id writes into, terminator included. */
 constexpr int WMO_ID_SIZE = 6;
 /* Identifier of a WMO number: prefix + last digits ("EN384", "K2469"), or
- * the number itself "%5.5d" when no prefix covers it; cut to fit
- * WMO_ID_SIZE bytes. 0. */
+ * the number itself when no prefix covers it ("05000"; a negative number
+ * plainly, "-9999"); cut to fit WMO_ID_SIZE bytes. 0. */
 int wmo_to_id(char *id, int wmo);
 /* WMO number of an identifier of the prefixed form (letter, any, three
  * digits); 0, or -1 when str is not of that form (*wmo 99999, or the value
