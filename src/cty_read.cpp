@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <sys/stat.h>
 
 #include "duver/files.h"
@@ -16,19 +15,6 @@
 #include "duver/string.h"
 
 namespace {
-
-// stand-in until files lands
-FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
-// stand-in until files lands
-int FILE_close(FILE *file) { return fclose(file); }
-// stand-in until files lands
-constexpr size_t FILE_NAME_LEN = 160;
-// stand-in until files lands
-int FILE_add_path(const char *path, const char *file, char *dst) {
-  std::string s = path && *path && file[0] != '/' ? std::string(path) + "/" + file : file;
-  snprintf(dst, FILE_NAME_LEN, "%s", s.c_str());
-  return 0;
-}
 
 /* Longest station line kept; the rest of a longer line is skipped. Ten
  * fields of their widths with blanks need well under half of it. */
