@@ -173,7 +173,8 @@ TEST_F(CtyTest, SearchByIdentifierWmoNumberAndBuoyKey) {
   const Case cases[] = {
       {"KDEN", "KDEN"},   {"72565", "KDEN"},     {"b41001", "41001"}, {"41001", nullptr},
       {"72469", "W-72469"}, {"EN384", "ENGM"},  // letter, any, three digits -> WMO 01384
-      {"kden", nullptr},  {"KXXX", nullptr},     {"", nullptr},        {"99999", "KBDU"},
+      {"kden", nullptr},  {"KXXX", nullptr},     {"", nullptr},
+      {"99999", nullptr},  // the placeholder of stations without a number finds none of them
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.key);
