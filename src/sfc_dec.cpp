@@ -1306,3 +1306,13 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
   if (r->comment[0]) o.add(" comment=\"%s\"", r->comment);
   return static_cast<int>(o.n);
 }
+
+/* ------------------------------------------------------------------------
+ * SA, SP and RS reports.
+ * ------------------------------------------------------------------------ */
+
+
+
+/* ------------------------------------------------------------------------
+ * The conversion run: parameters, output file, input files, saving.
+ * ------------------------------------------------------------------------ */

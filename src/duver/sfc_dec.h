@@ -98,4 +98,12 @@ int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects);
  * length. */
 int SFC_describe(const SFC_report *report, char *buf, int size);
 
+/* SA, SP and RS reports. */
+
+
+
+/* The conversion run. */
+
+
+
 #endif
