@@ -126,6 +126,22 @@ TEST_F(FilesTest, ConventionsFromTheFile) {
   }
 }
 
+TEST_F(FilesTest, SiteConventionsFindTheBundledBulletins) {
+  init({"-fp", std::string(DUVER_SOURCE_DIR) + "/etc", "-dp", testutil::real_data("bulletins"),
+        "-cp", "/con"});
+  ASSERT_EQ(FILE_set_name("sfc_dat"), 1);
+  std::string name = set_file("2020010600");
+  EXPECT_EQ(name, testutil::real_data("bulletins/2020010600_sao.wmo"));
+  EXPECT_EQ(FILE_exist(name.c_str()), 1);
+  Date d = file_date();
+  EXPECT_EQ(d.year, 2020);
+  EXPECT_EQ(d.hour, 0);
+  ASSERT_EQ(FILE_set_name("sfc_cvt_xml"), 1);
+  EXPECT_EQ(expand(d), "/con/20010600_sao.xml");
+  ASSERT_EQ(FILE_set_name("sfc_cvt_zel"), 1);
+  EXPECT_EQ(expand(d), "/con/20010600_sao.txt");
+}
+
 TEST_F(FilesTest, KeysInTheConventionName) {
   init_conv({"-dp", "/data"});
   EXPECT_EQ(FILE_set_name("sfc_dat:s=KXYZ:g=abc d"), 1); /* keys cut off, sfc_dat found */
