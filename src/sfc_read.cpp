@@ -156,7 +156,6 @@ const char *const CDF1_VARS[] = {"id",      "region",  "wx",      "cld",     "in
 constexpr int CDF1_COUNT = sizeof CDF1_VARS / sizeof CDF1_VARS[0];
 
 const char DEFAULT_HISTORY[] = "Surface converted file from ZEL decoders";
-char default_history[sizeof DEFAULT_HISTORY];
 
 struct SfcState {
   FILE *cvt_file = nullptr; /* stream of types 1-4, 41, 51 */
@@ -174,6 +173,7 @@ struct SfcState {
   int cdf1_id[CDF1_COUNT];  /* cdf1 variables */
   bool failed = false;      /* a write to the open file failed */
   std::string name;         /* of the open file, for messages */
+  char history[sizeof DEFAULT_HISTORY]; /* what a null cmdline is set to */
 };
 SfcState S;
 
@@ -186,7 +186,7 @@ int to_int(double x, int missing) {
   return (int)x;
 }
 
-bool present(float v) { return v != MISSING_F; }
+bool present(float v) { return !is_missing(v); }
 bool not_negative(float v) { return v >= 0.0f; }
 
 double celsius(float f) { return 5.0 * (f - 32.0) / 9.0; }
@@ -599,8 +599,8 @@ int cdf_putinfo(SFC_info *info) {
     if (d.fill) CDF_put_fill_att(S.var_id[v]);
   }
   if (info->cmdline == nullptr) {
-    memcpy(default_history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
-    info->cmdline = default_history;
+    memcpy(S.history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
+    info->cmdline = S.history;
   }
   char datim[sizeof info->datim + 1];
   snprintf(datim, sizeof datim, "%.*s", field_len(info->datim, sizeof info->datim), info->datim);
