@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <sys/stat.h>
 
 #include "duver/files.h"
@@ -20,7 +19,6 @@ namespace {
 /* Longest station line kept; the rest of a longer line is skipped. Ten
  * fields of their widths with blanks need well under half of it. */
 constexpr size_t LINE_MAX_LEN = 255;
-constexpr size_t PATH_MAX_LEN = 1024;
 
 struct CtyFileState {
   FILE *file = nullptr; /* the open station file */
@@ -37,18 +35,20 @@ void copy_field(char *dst, size_t size, const char *src, size_t len) {
   dst[len] = '\0';
 }
 
-/* Reads one line of at most LINE_MAX_LEN characters into line, dropping
- * the rest of a longer line. NUL bytes become blanks so that they cannot
- * cut a word. False at the end of the file when nothing was read. */
-bool read_line(FILE *file, std::string &line) {
-  line.clear();
+/* Reads one line into line (LINE_MAX_LEN + 1 bytes), keeping its first
+ * LINE_MAX_LEN characters and dropping the rest. NUL bytes become blanks so
+ * that they cannot cut a word. False at the end of the file when nothing
+ * was read. */
+bool read_line(FILE *file, char *line) {
+  size_t len = 0;
   int c;
   bool any = false;
   while ((c = getc(file)) != EOF) {
     any = true;
     if (c == '\n') break;
-    if (line.size() < LINE_MAX_LEN) line.push_back(c == '\0' ? ' ' : static_cast<char>(c));
+    if (len < LINE_MAX_LEN) line[len++] = c == '\0' ? ' ' : static_cast<char>(c);
   }
+  line[len] = '\0';
   return any;
 }
 
@@ -101,9 +101,9 @@ void clear_station(CTY_data *data) {
 /* Fills data from the words of one line; the number of fields taken, up
  * to the first word that does not fit its field. Words beyond the tenth
  * are ignored. */
-int parse_station(const std::string &line, CTY_data *data) {
+int parse_station(const char *line, CTY_data *data) {
   clear_station(data);
-  const char *p = line.c_str();
+  const char *p = line;
   int nfield = 0;
   for (; nfield < CTY_FIELDS; nfield++) {
     while (*p && is_blank(*p)) p++;
@@ -135,7 +135,7 @@ int parse_station(const std::string &line, CTY_data *data) {
 }
 
 void close_file() {
-  if (S.file && S.file != stdin && S.file != stdout && S.file != stderr) fclose(S.file);
+  if (S.file) FILE_close(S.file);
   S.file = nullptr;
   S.fd = -1;
 }
@@ -157,7 +157,7 @@ int CTY_open(const char *name, int access, int type) {
 
 int CTY_read(int fd, CTY_data *data) {
   if (!is_open(fd) || data == nullptr) return -1;
-  std::string line;
+  char line[LINE_MAX_LEN + 1];
   for (;;) {
     if (!read_line(S.file, line)) return -1;
     int n = parse_station(line, data);
@@ -184,13 +184,8 @@ int CTY_open_file(const char *name, int *count) {
   // An empty value would name the standard input: fall back to the default.
   if (file == nullptr || *file == '\0') file = name ? name : "sao.cty";
 
-  const char *path = RES_get("file_path");
-  if (strlen(file) + (path ? strlen(path) : 0) + 2 > PATH_MAX_LEN) {
-    MESS_print(M_WARN, "CTY_open_file: Database file not found: %s\n", file);
-    return -1;
-  }
-  char full[PATH_MAX_LEN + 1];
-  FILE_add_path(path, file, full);
+  char full[FILE_NAME_LEN];
+  FILE_add_path(RES_get("file_path"), file, full);
 
   if (count) {
     struct stat st;

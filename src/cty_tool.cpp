@@ -68,8 +68,16 @@ bool all_digits(const char *s, int n) {
   return true;
 }
 
-void wmo_key(char *key, int wmo, const char *region) {
-  snprintf(key, KEY_LEN, strcmp(region, "B_") == 0 ? "b%05d" : "%05d", wmo);
+/* The second key of a station: its WMO number "%05d", "b%05d" for a buoy.
+ * Stations without a number (99999 or missing) would all share one key,
+ * and every entry walks its key's chain to the end, so loading thousands
+ * of them took quadratic time; they are keyed by their identifier
+ * instead, which no lookup by number can confuse with a number. */
+void wmo_key(char *key, const CTY_data *st) {
+  if (st->wmo == 99999 || st->wmo == -9999)
+    snprintf(key, KEY_LEN, "%s", st->id);
+  else
+    snprintf(key, KEY_LEN, strcmp(st->region, "B_") == 0 ? "b%05d" : "%05d", st->wmo);
 }
 
 /* --- Selection terms --------------------------------------------------- */
@@ -265,7 +273,7 @@ int CTY_store(const char *name, int kind, const Domain *dom, int prior) {
   while ((n = CTY_read(fd, &st)) >= 0) {
     if (!CTY_station_complete(n) || st.prior > prior) continue;
     char key[KEY_LEN];
-    wmo_key(key, st.wmo, st.region);
+    wmo_key(key, &st);
     if (CTY_data_cmp(numid, ids, &st) < 0) continue;
     float x, y;
     if (!MAP_tran(&x, &y, st.lat, st.lon) || !MAP_in_grid_domain(x, y)) continue;

@@ -19,21 +19,8 @@
 #include "duver/mess.h"
 #include "duver/resrc.h"
 
-// stand-in until files lands
-FILE *FILE_open(const char *name, const char *access);
-int FILE_exist(const char *name);
-__attribute__((weak)) FILE *FILE_open(const char *name, const char *access) {
-  if (strcmp(name, "-") == 0) return stdin;
-  return fopen(name, access);
-}
-__attribute__((weak)) int FILE_exist(const char *name) {
-  struct stat st;
-  return stat(name, &st) == 0;
-}
-
 namespace {
 
-constexpr size_t NAME_LEN = 30;   /* program name and title, terminator included */
 constexpr int LINE_LEN = 249;     /* characters of a defaults-file line */
 
 /* Section states on the condition stack. */
@@ -43,9 +30,8 @@ constexpr int SEC_DONE = 99; /* a branch was taken, the rest is inactive */
 
 struct DefState {
   FILE *file = nullptr;
-  bool file_is_pipe = false;
-  char prog_name[NAME_LEN] = "Zel";
-  char prog_title[NAME_LEN] = "";
+  std::string prog_name = "Zel";  /* last component of the program's path */
+  std::string prog_title;         /* from the "name" option; "+t" extends */
   std::vector<std::string> tags;   /* at most DEF_MAX_TAGS */
   int match[DEF_MAX_LEVELS] = {};
   int num_match = 0;
@@ -65,23 +51,16 @@ void copy_bounded(char *dst, size_t size, const char *src) {
   copy_bounded(dst, size, src, strnlen(src, size));
 }
 
-/* The full name of a resource for this program: prog.res, title.res, or
- * prog.title.res for a title "+title". */
-std::string full_name(const char *resrc) {
-  std::string full;
-  if (S.prog_title[0] == '\0') {
-    full = S.prog_name;
-  } else if (S.prog_title[0] == '+') {
-    full = S.prog_name;
-    full += '.';
-    full += S.prog_title + 1;
-  } else {
-    full = S.prog_title;
-  }
-  full += '.';
-  full += resrc;
-  return full;
+/* The name a program's resources are known by: prog, title, or
+ * prog.title for a title "+title". */
+std::string owner() {
+  if (S.prog_title.empty()) return S.prog_name;
+  if (S.prog_title[0] == '+') return S.prog_name + "." + S.prog_title.substr(1);
+  return S.prog_title;
 }
+
+/* The full name of a resource for this program: owner "." resource. */
+std::string full_name(const char *resrc) { return owner() + "." + resrc; }
 
 /* Matches a pattern with "*" against a full name. Each "*" jumps to the
  * first occurrence of the text that follows it (up to the next "*"), so
@@ -204,17 +183,22 @@ bool is_directory(const char *name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool exists(const char *name) {
+  struct stat st;
+  return stat(name, &st) == 0;
+}
+
 }  // namespace
 
 int DEF_prog() {
   char buf[RES_PROG_LEN];
   RES_get_progname(buf, sizeof buf);
-  copy_bounded(S.prog_name, sizeof S.prog_name, buf);
+  S.prog_name = buf;
   return 0;
 }
 
 int DEF_name(const char *name) {
-  copy_bounded(S.prog_title, sizeof S.prog_title, name ? name : "");
+  S.prog_title = name ? name : "";
   return 0;
 }
 
@@ -245,24 +229,17 @@ int DEF_open(const char *filename) {
     std::string dir = name;
     for (const char *f : {"zel.cfg", ".zeldef", "Zel.res"}) {
       name = dir + f;
-      if (FILE_exist(name.c_str())) break;
+      if (exists(name.c_str())) break;
     }
   }
   DEF_close();
   S.file = FILE_open(name.c_str(), "r");
-  S.file_is_pipe = (name[0] == '|');
   return S.file ? 0 : -1;
 }
 
 int DEF_close() {
-  if (S.file != nullptr && S.file != stdin) {
-    if (S.file_is_pipe)
-      pclose(S.file);
-    else
-      fclose(S.file);
-  }
+  if (S.file != nullptr) FILE_close(S.file);
   S.file = nullptr;
-  S.file_is_pipe = false;
   return 0;
 }
 
@@ -324,10 +301,7 @@ int DEF_parse_name(const char *pattern, char *out) {
 int DEF_env(const char *resrc, const char *env, char *value) {
   if (resrc == nullptr || value == nullptr) return 0;
   std::string names[3];
-  if (S.prog_title[0] == '+')
-    names[0] = std::string("zel") + S.prog_name + "." + (S.prog_title + 1) + "." + resrc;
-  else
-    names[0] = std::string("zel") + (S.prog_title[0] ? S.prog_title : S.prog_name) + "." + resrc;
+  names[0] = "zel" + full_name(resrc);
   if (env != nullptr) names[1] = env;
   names[2] = std::string("zel") + resrc;
   for (const auto &n : names) {

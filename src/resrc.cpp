@@ -26,12 +26,8 @@
 #include "duver/string.h"
 #include "duver/system.h"
 
-// stand-in until date, files and region land
-int DATE_set_TZ(const char *str);
-int FILE_set_time(const Date *date);
+// stand-in until region lands
 int DOM_decode(const char *str, Domain *domain);
-__attribute__((weak)) int DATE_set_TZ(const char *) { return 0; }
-__attribute__((weak)) int FILE_set_time(const Date *) { return 0; }
 __attribute__((weak)) int DOM_decode(const char *, Domain *) { return -1; }
 
 namespace {

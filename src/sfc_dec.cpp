@@ -3,56 +3,19 @@
  */
 #include "duver/sfc_dec.h"
 
+#include <cstdarg>
+#include <cstdint>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "duver/mess.h"
+#include "duver/scanp.h"
+#include "duver/string.h"
+#include "duver/tools.h"
+#include "duver/wx_tool.h"
 
 namespace {
-
-/* ---- stand-ins until string and tools land ---- */
-
-// stand-in until tools lands
-int standin_fgetnline(FILE *file, char *str, int len) {
-  int n = 0;
-  int c = getc(file);
-  if (c == EOF) return -1;
-  if (c == '\n') {
-    c = getc(file);
-    if (c == EOF) return -1;
-  }
-  while (c != EOF && c != '\n' && n < len) {
-    str[n++] = static_cast<char>(c);
-    c = getc(file);
-  }
-  if (c != EOF) ungetc(c, file);
-  str[n] = '\0';
-  return n;
-}
-
-// stand-in until string lands
-int standin_clean_line(char *line) {
-  if (!line || !*line) return 0;
-  int i = static_cast<int>(strlen(line)) - 1;
-  while (i >= 0 && static_cast<unsigned char>(line[i]) < 0x20) line[i--] = '\0';
-  for (; i >= 0; i--) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c < 0x20 || c >= 0x80) line[i] = ' ';
-  }
-  return 1;
-}
-
-// stand-in until string lands
-int standin_strmcat(char *s1, const char *s2, int m) {
-  if (!s1 || !s2) return 0;
-  size_t n = strlen(s1);
-  if (static_cast<int>(n) >= m) return 0;
-  size_t room = static_cast<size_t>(m) - n;
-  size_t k = strlen(s2);
-  if (k > room) k = room;
-  memcpy(s1 + n, s2, k);
-  s1[n + k] = '\0';
-  return 1;
-}
 
 /* ---- reader state ---- */
 
@@ -169,7 +132,7 @@ bool in_list(const char *s, const char *const *list) {
 /* Reads the next raw line into the look-ahead buffer; at the end of the file
  * the buffer is emptied, so nothing read from one file is left for the next. */
 int read_line(FILE *ifile) {
-  int n = standin_fgetnline(ifile, R.cur_line, SFC_RAW_LINE);
+  int n = fgetnline(ifile, R.cur_line, SFC_RAW_LINE);
   if (n < 0) R.cur_line[0] = '\0';
   return n;
 }
@@ -316,26 +279,26 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
   while (*format <= 0 && !feof(ifile) && !ferror(ifile)) {
     read_line(ifile);
     SFC_chk_locate(R.cur_line, bulletin);
-    standin_clean_line(R.cur_line);
+    clean_line(R.cur_line);
     *format = SFC_chk_type(R.cur_line, id, rep_type);
   }
 
   copy_field(data, R.cur_line, SFC_RAW_DATA + 1);
   int got = read_line(ifile);
-  standin_clean_line(R.cur_line);
+  clean_line(R.cur_line);
 
   char next_id[SFC_RAW_ID + 1], next_type[SFC_RAW_ID + 1];
   for (int lines = 0; got > 0 && lines < 4; lines++) {
     if (SFC_chk_type(R.cur_line, next_id, next_type) != 0) break;
-    standin_strmcat(data, " ", SFC_RAW_DATA);
-    standin_strmcat(data, R.cur_line, SFC_RAW_DATA);
+    strmcat(data, " ", SFC_RAW_DATA);
+    strmcat(data, R.cur_line, SFC_RAW_DATA);
     got = read_line(ifile);
-    standin_clean_line(R.cur_line);
+    clean_line(R.cur_line);
     const char *end = data + strlen(data);
     while (end > data && end[-1] == ' ') end--;
     if (end > data && end[-1] == '=') break;
   }
-  standin_strmcat(data, " ", SFC_RAW_DATA);
+  strmcat(data, " ", SFC_RAW_DATA);
 
   for (char *p = data; *p; p++) {
     unsigned char c = static_cast<unsigned char>(*p);
@@ -373,8 +336,898 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
 /* METAR decoder                                                            */
 /* ------------------------------------------------------------------------ */
 
-int SFC_decode_METAR(char *, int, int, SFC_report *) { return 0; }
+namespace {
 
-int SFC_add_remarks(SFC_report *, const char *) { return 0; }
+constexpr M_type M_DEC_INFO = 0x4000000u;  /* out4 c: what a group was taken as */
+constexpr M_type M_DEC_UNACC = 0x8000000u; /* out4 d: groups skipped unread */
+constexpr M_type M_SCAN_TRACE = 0x80000000u; /* debug d: the scanner's own trace */
 
-int SFC_add_remark_sections(SFC_report *, const char *, int) { return 0; }
+constexpr int COMMENT_MAX = static_cast<int>(sizeof(SFC_report::comment)) - 1;
+constexpr int WEATHER_MAX = static_cast<int>(sizeof(SFC_report::weather)) - 1;
+constexpr int MAX_LAYERS = static_cast<int>(sizeof(SFC_report::cld_cover));
+
+/* Unit factors. */
+constexpr float MPS_TO_KT = 1.944f;
+constexpr float KMH_TO_KT = 0.53996f;
+constexpr float NM_TO_SM = 1.1508f;
+constexpr float KM_TO_SM = 0.62137f;
+constexpr float M_TO_SM = 0.00062136f;
+constexpr float HPA_TO_INHG = 0.0295386f;
+
+struct DecoderState {
+  bool screen = true; /* first-byte screening of patterns (see Pat) */
+};
+DecoderState D;
+
+/*
+ * A scan pattern together with the bytes its first element can begin with,
+ * worked out at compile time. Most tries of a decoder fail on their first
+ * byte (the remarks loop alone tries dozens of patterns at every word), so
+ * a try whose first element cannot fit is answered from this table without
+ * running the scanner. Screening only ever skips tries that would fail on
+ * the first element, where the scanner has consumed and stored nothing, so
+ * it changes no result; a first element that may match nothing (a missing
+ * text, an optional or empty alternative, a blank) admits every byte.
+ */
+struct Pat {
+  const char *text;
+  uint64_t first[4];
+
+  constexpr explicit Pat(const char *t) : text(t), first{0, 0, 0, 0} {
+    if (!head(t))
+      for (uint64_t &w : first) w = ~uint64_t{0};
+  }
+  constexpr bool may_start(unsigned char c) const { return (first[c >> 6] >> (c & 63)) & 1; }
+
+ private:
+  constexpr void add(char c) {
+    unsigned char u = static_cast<unsigned char>(c);
+    first[u >> 6] |= uint64_t{1} << (u & 63);
+  }
+  constexpr void add_range(char a, char b) {
+    for (char c = a; c <= b; c++) add(c);
+  }
+  /* Fills first from the pattern's first element; false when that element
+   * can begin with anything. */
+  constexpr bool head(const char *p) {
+    if (*p == '\0' || *p == ' ') return false;
+    if (*p != '%') {
+      add(*p);
+      return true;
+    }
+    p++;
+    if (*p == '*') p++;
+    bool lt = false, width = false;
+    if (*p == '<') {
+      lt = true;
+      p++;
+    }
+    for (; *p >= '0' && *p <= '9'; p++) width = true;
+    if (*p == '!') return false;
+    switch (*p) {
+      case 'd':
+        add_range('0', '9');
+        add('-');
+        return true;
+      case 'f':
+        add_range('0', '9');
+        add('-');
+        add('.');
+        return true;
+      case '(': {
+        if (lt && !width) return false;
+        bool at_start = true;
+        for (p++; *p && *p != ')'; p++) {
+          if (*p == '|') {
+            if (at_start) return false;
+            at_start = true;
+          } else if (at_start) {
+            add(*p);
+            at_start = false;
+          }
+        }
+        return !at_start;
+      }
+      case '[':
+        if (p[1] == '^') return false;
+        for (p++; *p && *p != ']'; p++) {
+          if (*p == '/' && p[1] == 'A') {
+            add_range('A', 'Z');
+            add_range('a', 'z');
+            p++;
+          } else if (*p == '/' && p[1] == 'N') {
+            add_range('0', '9');
+            add('N');
+            p++;
+          } else if (*p == '/' && p[1] == '/') {
+            add('/');
+            p++;
+          } else {
+            add(*p);
+          }
+        }
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+static_assert(Pat("SLP%d ").may_start('S') && !Pat("SLP%d ").may_start('T'));
+static_assert(Pat("%*(RNO|RM) %*d ").may_start('R') && !Pat("%*(RNO|RM) %*d ").may_start('M'));
+static_assert(Pat("%*(M|)%<3d%(SM|NM|KM) ").may_start('9'));
+static_assert(Pat("%*!!(E)%3d%2!//!d ").may_start('2'));
+static_assert(Pat("%4f ").may_start('.') && !Pat("%4d ").may_start('A'));
+static_assert(Pat("%3[/A]%3!///!d ").may_start('b') && !Pat("%3[/A]%3!///!d ").may_start('/'));
+
+/* A pattern constant with its screening table, usable in place. */
+#define PAT(s) ([]() -> const Pat * { static constexpr Pat k{s}; return &k; }())
+
+/* The decoder's cursor: the scanner's cursor plus the screening switch. */
+struct Cursor {
+  parse_param p;
+  bool screen;
+
+  /* Tries pat at the cursor: the scanner's count of matched directives, -1
+   * at the end of the text. The cursor does not move. */
+  int scan(const Pat *pat, ...) {
+    if (screen && p.off >= 0 && p.off < p.length &&
+        !pat->may_start(static_cast<unsigned char>(p.ptr[p.off]))) {
+      p.len = p.assigned = p.matched = p.done = 0;
+      return 0;
+    }
+    va_list ap;
+    va_start(ap, pat);
+    int n = vscanp(&p, pat->text, ap);
+    va_end(ap);
+    return n;
+  }
+  void take() { scanp_inc(&p); }
+  bool done() const { return p.done != 0; }
+  int len() const { return p.len; }
+  char *str() const { return scanp_str(&p); }
+  bool at_end() const { return p.off >= p.length; }
+};
+
+inline float c_to_f(float c) { return 32.0f + 9.0f * c / 5.0f; }
+
+/* Speed in knots of a value given in unit ("" means kilometres an hour). */
+float to_knots(int v, const char *unit) {
+  if (v == MISSING) return MISSING_F;
+  if (strcmp(unit, "KT") == 0 || strcmp(unit, "KTS") == 0) return static_cast<float>(v);
+  if (strcmp(unit, "MPS") == 0) return v * MPS_TO_KT;
+  return v * KMH_TO_KT;
+}
+
+float miles_factor(const char *unit) {
+  if (strcmp(unit, "NM") == 0) return NM_TO_SM;
+  if (strcmp(unit, "KM") == 0) return KM_TO_SM;
+  return 1.0f;
+}
+
+/* n/d with a zero denominator taken as 1. */
+float fraction(int n, int d) { return static_cast<float>(n) / static_cast<float>(d == 0 ? 1 : d); }
+
+/* Hundreds of feet to feet; a height of slashes stays missing. */
+float hundreds(int h) { return h == MISSING ? MISSING_F : h * 100.0f; }
+
+/* A temperature in whole or tenths of degrees Celsius, "M" in front meaning
+ * below zero, to degrees Fahrenheit. */
+float temp_f(const char *sign, float v) {
+  if (is_missing(v)) return MISSING_F;
+  return c_to_f(sign[0] == 'M' ? -v : v);
+}
+
+/* Tenths of degrees Celsius written with a leading 1 for below zero. */
+float signed_tenths(int n) { return n > 1000 ? -(n % 1000) / 10.0f : n / 10.0f; }
+
+void add_layer(SFC_report *rep, char cover, float height, bool has_height) {
+  if (rep->num_cld >= MAX_LAYERS) return;
+  rep->cld_cover[rep->num_cld] = cover;
+  if (has_height) rep->cld_height[rep->num_cld] = height;
+  rep->num_cld++;
+}
+
+void add_weather(SFC_report *rep, const char *group) {
+  if (rep->weather[0] == ' ') rep->weather[0] = '!';
+  if (strlen(rep->weather) > 1) strmcat(rep->weather, "_", WEATHER_MAX);
+  strmcat(rep->weather, group, WEATHER_MAX);
+}
+
+/* Runway visual range groups are not decoded; they go to the comment. */
+bool runway_group(Cursor &c, SFC_report *rep, bool with_rvrno) {
+  const char *msg = nullptr;
+  if (with_rvrno && c.scan(PAT("%*(RVRNO) ")) == 1)
+    msg = "Runway Visual Range RVRNO\n";
+  else if (c.scan(PAT("RVR%*d/%*s ")) > 1 && c.len() <= 19)
+    msg = "Runway Visual Range RVR35/xxx\n";
+  else if (c.scan(PAT("R%*d/%*s ")) > 1 && c.len() <= 19)
+    msg = "Runway Visual Range R35/xxx\n";
+  else if (c.scan(PAT("R%*d%*c/%*s ")) >= 3 && c.len() <= 19)
+    msg = "Runway Visual Range R35L/xxx\n";
+  if (!msg) return false;
+  SFC_add_remark_sections(rep, c.str(), 1);
+  MESS_print(M_DEC_INFO, "%s", msg);
+  c.take();
+  return true;
+}
+
+/* Wind: direction, speed and gust, in knots. */
+void decode_wind(Cursor &c, SFC_report *rep) {
+  char unit[SCANP_CONV_MAX + 1] = "";
+  int a = 0, b = 0, g = 0;
+  if (c.scan(PAT("%*(CALM) ")) == 1) {
+    rep->w_dir = 0;
+    rep->w_spd = 0;
+  } else if (c.scan(PAT("%*!!(E)%*(VRB)%2d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) "), &b, &g, unit) == 6) {
+    rep->w_dir = 0;
+    rep->w_spd = to_knots(b, unit);
+    rep->w_gust = to_knots(g, unit);
+  } else if (c.scan(PAT("%*(VRB)%3d%!!(KTS|KT|MPS|KMH) "), &b, unit) == 3 ||
+             c.scan(PAT("%*(VRB)%2d%!!(KTS|KT|MPS|KMH) "), &b, unit) == 3) {
+    rep->w_dir = 0;
+    rep->w_spd = to_knots(b, unit);
+  } else if (c.scan(PAT("%*!!(E)%3d%3d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g, unit) == 6) {
+    /* a three-digit speed is not believed */
+  } else if (c.scan(PAT("%*!!(E)%3d%2!//!d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g, unit) ==
+             6) {
+    rep->w_dir = static_cast<float>(a);
+    rep->w_spd = to_knots(b, unit);
+    rep->w_gust = to_knots(g, unit);
+  } else if (c.scan(PAT("%*!!(E)%3d%3d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit) == 4) {
+    /* as above */
+  } else if (c.scan(PAT("%*!!(E)%3d%2!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit) == 4) {
+    rep->w_dir = static_cast<float>(a);
+    rep->w_spd = to_knots(b, unit);
+  } else if (c.scan(PAT("%*!!(E)%2d%2d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g, unit) == 6) {
+    rep->w_dir = a * 10.0f;
+    rep->w_spd = to_knots(b, unit);
+    rep->w_gust = to_knots(g, unit);
+  } else if (c.scan(PAT("%*!!(E)%2d%2d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit) == 4) {
+    rep->w_dir = a * 10.0f;
+    rep->w_spd = to_knots(b, unit);
+  } else if (c.scan(PAT("%*(///)%2d%!!(KTS|KT|MPS|KMH) "), &b, unit) == 3) {
+    rep->w_spd = to_knots(b, unit);
+  } else if (c.scan(PAT("%*(/////)%(KTS|KT|MPS|KMH) "), unit) == 2 ||
+             (c.scan(PAT("%*(/////) ")) == 1 && c.done())) {
+    /* wind missing */
+  } else {
+    return;
+  }
+  c.take();
+}
+
+/* CAVOK: visibility 10 miles, sky clear, no weather. */
+bool decode_cavok(Cursor &c, SFC_report *rep) {
+  if (c.scan(PAT("%*(CAVOK) ")) != 1) return false;
+  add_layer(rep, 'C', 0, false);
+  rep->vis = 10;
+  c.take();
+  return true;
+}
+
+/* Visibility in statute miles. */
+void decode_visibility(Cursor &c, SFC_report *rep, bool found) {
+  char unit[SCANP_CONV_MAX + 1] = "";
+  int w = 0, n = 0, d = 0;
+  if (c.scan(PAT("%*(////) ")) == 1 && c.done()) {
+    c.take();
+    return;
+  }
+  if (found) return;
+  if (c.scan(PAT("%*(M|)%<3d%(SM|NM|KM) "), &n, unit) == 3) {
+    rep->vis = n * miles_factor(unit);
+  } else if (c.scan(PAT("%*(M|)%1d/%<2d%(SM|NM) "), &n, &d, unit) == 4) {
+    rep->vis = fraction(n, d) * miles_factor(unit);
+  } else if (c.scan(PAT("%*(M|)%1d%1d/%1d%(SM|NM) "), &w, &n, &d, unit) == 5 ||
+             c.scan(PAT("%*(M|)%1d %1d/%<2d%(SM|NM) "), &w, &n, &d, unit) == 5) {
+    rep->vis = (w + fraction(n, d)) * miles_factor(unit);
+  } else if (c.scan(PAT("%*(M|)%2d/%*(M|)%2d "), &n, &d) == 4) {
+    return; /* a temperature group: no visibility */
+  } else if (c.scan(PAT("%*(M|)%1d/%<2d "), &n, &d) == 3) {
+    rep->vis = fraction(n, d);
+  } else if (c.scan(PAT("%*(M|)%1d%1d/%1d "), &w, &n, &d) == 4 ||
+             c.scan(PAT("%*(M|)%1d %1d/%<2d "), &w, &n, &d) == 4) {
+    rep->vis = w + fraction(n, d);
+  } else if (c.scan(PAT("%4d%*[/A] "), &n) == 2) {
+    if (n != 9999) rep->vis = n * M_TO_SM;
+    c.take();
+    if (c.scan(PAT("%4d%*[/A] "), &n) == 2) {
+      MESS_print(M_DEC_INFO, "Additional Vis ####AA group\n");
+      c.take();
+    }
+    return;
+  } else if (c.scan(PAT("%4d "), &n) == 1 && c.done()) {
+    if (n != 9999) rep->vis = n * M_TO_SM;
+    c.take();
+    if (c.scan(PAT("%4d%*[/A] "), &n) == 2) {
+      MESS_print(M_DEC_INFO, "Additional Vis ####AA group\n");
+      c.take();
+    } else if (c.scan(PAT("%4d "), &n) == 1) {
+      MESS_print(M_DEC_INFO, "Additional Vis #### group\n");
+      c.take();
+    }
+    return;
+  } else if (c.scan(PAT("%<3d "), &n) == 1 && c.done()) {
+    rep->vis = static_cast<float>(n);
+  } else {
+    return;
+  }
+  c.take();
+}
+
+/* Present weather: "!" and the groups joined by "_". */
+void decode_weather(Cursor &c, SFC_report *rep, bool found) {
+  char group[SCANP_CONV_MAX + 1];
+  int n = 0;
+  if (!found) {
+    if (c.scan(PAT("%*(//) ")) == 1 && c.len() >= 3) {
+      c.take();
+      return;
+    }
+    if (c.scan(PAT("%2d%[/A] "), &n, group) == 2) {
+      char wx[SCANP_CONV_MAX + 16];
+      snprintf(wx, sizeof wx, "%d%s", n, group);
+      copy_field(rep->weather, wx, sizeof rep->weather);
+      c.take();
+    }
+  }
+  for (int i = 0; i < 5 && !found; i++) {
+    /* visibility, runway, pressure (A or Q) and sky groups end the weather */
+    if (c.scan(PAT("%*(M|R|P|Q|A)%d "), &n) == 2) break;
+    if (c.scan(PAT("%*(RMK|SKC|CLR|NSC|NCD|FEW|SCT|-SCT|BKN|-BKN|OVC|-OVC|0VC|-0VC|VV)")) == 1)
+      break;
+    if (c.scan(PAT("%[/A-+] "), group) == 1) {
+      add_weather(rep, group);
+      c.take();
+    }
+  }
+  if (rep->weather[0] == '!' && MESS_check(M_DEC_INFO)) {
+    char sa[WX_STR_LEN];
+    WX_metar_weather(rep->weather, sa);
+    MESS_print(M_DEC_INFO, "Metar Wx: %s\n", sa);
+  }
+}
+
+/* Sky condition: up to five layers, cover and base in feet. */
+void decode_sky(Cursor &c, SFC_report *rep, bool *found) {
+  if (!*found) {
+    if (c.scan(PAT("%*(NCD) ")) == 1 || c.scan(PAT("%*(NSC) ")) == 1 ||
+        c.scan(PAT("%*(SKC|CLR) ")) == 1) {
+      add_layer(rep, 'C', 0, false);
+      *found = true;
+    } else if ((c.scan(PAT("%*(//////) ")) == 1 && c.len() > 6) ||
+               (c.scan(PAT("%*(/////) ")) == 1 && c.len() > 5)) {
+      *found = true; /* sky not observed */
+    }
+    if (*found) c.take();
+  }
+  if (*found) return;
+
+  char type[SCANP_CONV_MAX + 1];
+  int okta = 0, h = 0;
+  for (int i = 0; i < 5; i++) {
+    if (strncmp(c.str(), "0VC", 3) == 0) scanp_replace(&c.p, 0, 'O');
+    if (c.scan(PAT("%1d%2[/A]%3d "), &okta, type, &h) == 3 ||
+        c.scan(PAT("%1d%4[/A]%3d "), &okta, type, &h) == 3) {
+      add_layer(rep, okta == 9 ? 'X' : static_cast<char>('0' + okta), hundreds(h), true);
+    } else if (c.scan(PAT("%1d%2[/A]%*(///) "), &okta, type) == 3) {
+      add_layer(rep, okta == 9 ? 'X' : static_cast<char>('0' + okta), 0, true);
+    } else if (c.scan(PAT("VV%3!///!d "), &h) == 1) {
+      add_layer(rep, 'X', hundreds(h), true);
+    } else if (c.scan(PAT("%3[/A]%3!///!d%*(///) "), type, &h) == 3 ||
+               c.scan(PAT("%3[/A]%3!///!d%*[/A] "), type, &h) == 3 ||
+               c.scan(PAT("%3[/A]%3!///!d "), type, &h) == 2) {
+      add_layer(rep, type[0], hundreds(h), true);
+    } else if (c.scan(PAT("(%3[/A]) "), type) == 1) {
+      SFC_add_remarks(rep, type);
+    } else {
+      break;
+    }
+    c.take();
+  }
+}
+
+/* Temperature and dew point, whole degrees Celsius, to Fahrenheit. When the
+ * group is not where it belongs, it is looked for further on (up to the
+ * remarks) and the groups passed over are reported and lost. */
+void decode_temperature(Cursor &c, SFC_report *rep, bool found) {
+  char s1[SCANP_CONV_MAX + 1] = "", s2[SCANP_CONV_MAX + 1] = "";
+  float t = 0, td = 0;
+  if (!found && c.scan(PAT("%*(/////) ")) == 1 && c.len() >= 6) {
+    c.take();
+    return;
+  }
+  if (c.scan(PAT("%!!(M)%<3!XX!f/%!!(M)%<3!XX!f "), s1, &t, s2, &td) == 4) {
+    rep->t = temp_f(s1, t);
+    rep->td = temp_f(s2, td);
+    c.take();
+    return;
+  }
+  if ((c.scan(PAT("%!!(M)%<3!XX!f/// "), s1, &t) == 2 && c.done()) ||
+      c.scan(PAT("%!!(M)%<3!XX!f%*(/) "), s1, &t) == 3) {
+    rep->t = temp_f(s1, t);
+    c.take();
+    return;
+  }
+
+  Cursor look = c;
+  char word[SCANP_CONV_MAX + 1];
+  while (!look.at_end() && strncmp(look.str(), "RMK", 3) != 0) {
+    if (look.scan(PAT("%!!(M)%<3!XX!f/%!!(M)%<3!XX!f "), s1, &t, s2, &td) == 4) {
+      rep->t = temp_f(s1, t);
+      rep->td = temp_f(s2, td);
+    } else if (look.scan(PAT("%!!(M)%<3!XX!f/ "), s1, &t) == 2 && look.done()) {
+      rep->t = temp_f(s1, t);
+    } else {
+      if (look.scan(PAT("%s "), word) < 1) return;
+      MESS_print(M_DEC_UNACC, "Unaccounted data: %s\n", word);
+      look.take();
+      continue;
+    }
+    look.take();
+    c.p.off = look.p.off;
+    return;
+  }
+}
+
+/* Altimeter setting in inches of mercury. */
+void decode_altimeter(Cursor &c, SFC_report *rep) {
+  char unit[SCANP_CONV_MAX + 1] = "";
+  float v = 0;
+  if (c.scan(PAT("%*(/) ")) == 1) c.take();
+  if (c.scan(PAT("%4f%*(INS) "), &v) == 2) {
+    rep->alt = v / 100.0f;
+  } else if (c.scan(PAT("%(A|Q)%4f "), unit, &v) == 2) {
+    rep->alt = unit[0] == 'Q' ? v * HPA_TO_INHG : v / 100.0f;
+  } else if (c.scan(PAT("%4f "), &v) == 1) {
+    rep->alt = v < 2000.0f ? v * HPA_TO_INHG : v / 100.0f;
+  } else {
+    return;
+  }
+  c.take();
+}
+
+/* Copies k words at the cursor to the comment and takes the match. */
+void copy_group(Cursor &c, SFC_report *rep, int k, const char *msg) {
+  SFC_add_remark_sections(rep, c.str(), k);
+  MESS_print(M_DEC_INFO, "%s", msg);
+  c.take();
+}
+
+/* "WEA:" remark: surface-airways weather letters replace the weather. */
+void weather_remark(Cursor &c, SFC_report *rep, const char *word) {
+  if (strncmp(word, "NONE", 4) != 0) {
+    copy_field(rep->weather, word, sizeof rep->weather);
+    MESS_print(M_DEC_INFO, "Weather\n");
+  }
+  c.take();
+}
+
+/* Maximum/minimum temperature in tenths, a leading 1 for below zero. */
+float extreme_f(float n) { return c_to_f((n >= 1000.0f ? 1000.0f - n : n) / 10.0f); }
+
+/*
+ * One pass over the remark groups: every known group is tried once, in this
+ * order, at the cursor; each that fits is decoded and taken. Returns whether
+ * any group was taken. Groups 8/, 4/, 6, 7, 1, 2 ... are the United States
+ * ones, T and AO2 are shared with Canada.
+ */
+bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
+  bool any = false;
+  char word[SCANP_CONV_MAX + 1];
+  int n = 0;
+  float f = 0, f2 = 0;
+
+  if (c.scan(PAT("OBS TAKEN +%d "), &n) == 1) {
+    rep->time += n;
+    MESS_print(M_DEC_INFO, "Observation time offset: %d\n", rep->time);
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("SLP%d "), &n) == 1) {
+    if (n <= 1099) {
+      float v = n / 10.0f;
+      rep->pmb = v + (v > 50.0f ? 900.0f : 1000.0f);
+    }
+    MESS_print(M_DEC_INFO, "Sea level Pressure\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("WEA: %<20s "), word) == 1) {
+    if (strncmp(word, "SLP", 3) == 0)
+      scanp_inc_off(&c.p, 5);
+    else
+      weather_remark(c, rep, word);
+    any = true;
+  }
+  if (c.scan(PAT("WEA:%<20s "), word) == 1) {
+    weather_remark(c, rep, word);
+    any = true;
+  }
+  if (bulletin != SFC_BULL_US && bulletin != SFC_BULL_CANADA) return any;
+
+  if (c.scan(PAT("%(A0A) "), word) == 1) {
+    SFC_add_remarks(rep, "A0A");
+    MESS_print(M_DEC_INFO, "AMOS type\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("%(AO1|AO2A|AO2) "), word) == 1) {
+    SFC_add_remarks(rep, word);
+    MESS_print(M_DEC_INFO, "AO1/2 type\n");
+    c.take();
+    any = true;
+  }
+  int n2 = 0;
+  if (c.scan(PAT("T%4d%4d "), &n, &n2) >= 0 && c.len() > 7) {
+    rep->t = c_to_f(signed_tenths(n));
+    rep->td = c_to_f(signed_tenths(n2));
+    rep->flag |= SFC_PRECISE_T;
+    MESS_print(M_DEC_INFO, "New Temperature %.2f %.2f %d\n", rep->t, rep->td, rep->flag);
+    c.take();
+    any = true;
+  }
+  if (bulletin != SFC_BULL_US) return any;
+
+  char ct[3];
+  if (c.scan(PAT("8/%3c%*(/| ) "), ct) >= 0 && c.len() > 5) {
+    for (int i = 0; i < 3; i++) rep->cld_type[i] = ct[i] == '/' ? '-' : ct[i];
+    MESS_print(M_DEC_INFO, "New Cloud type\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("4/%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    rep->scover = f;
+    MESS_print(M_DEC_INFO, "New Snow cover\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("933%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->scover)) rep->scover = f;
+    MESS_print(M_DEC_INFO, "New Liquid eq Snow cover\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("931%3f %*(/| ) "), &f) >= 0 && c.len() > 5) {
+    copy_group(c, rep, 1, "931 Group\n");
+    any = true;
+  }
+  if (c.scan(PAT("P%4f %*(/| ) "), &f) >= 1) {
+    rep->rain1 = f / 100.0f;
+    MESS_print(M_DEC_INFO, "1 hr precip\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("PRESFR ")) >= 0 && c.len() > 6) {
+    copy_group(c, rep, 1, "Old PresFR\n");
+    any = true;
+  }
+  if (c.scan(PAT("PRESRR ")) >= 0 && c.len() > 6) {
+    copy_group(c, rep, 1, "Old PresRR\n");
+    any = true;
+  }
+  if (c.scan(PAT("5%1f%3f%*(/| ) "), &f, &f2) >= 0 && c.len() > 5) {
+    rep->ptend_t = static_cast<int>(f);
+    rep->ptend = rep->ptend_t > 4 ? -f2 / 10.0f : f2 / 10.0f;
+    MESS_print(M_DEC_INFO, "New Ptend\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("98%3f "), &f) >= 0 && c.len() > 5) {
+    rep->solar = f;
+    MESS_print(M_DEC_INFO, "Old/New Sunshine\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("6%4!////!f "), &f) >= 0 && c.len() > 5) {
+    /* A bulletin from half an hour before to a quarter before the hour
+     * after 03, 09, 15 or 21 UTC carries 3-hour amounts. */
+    int h = R.prhour % 600;
+    bool three = h >= 230 && h <= 344;
+    float *dst = three ? &rep->rain3 : &rep->rain6;
+    if (is_missing(*dst) && !is_missing(f)) *dst = f / 100.0f;
+    MESS_print(M_DEC_INFO, three ? "New 3 Prec\n" : "New 6 Prec\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("7%4!////!f%*( |/) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->rain24) && !is_missing(f)) rep->rain24 = f / 100.0f;
+    MESS_print(M_DEC_INFO, "New 24 Prec\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("%*2d %*(X|CLR|SCT|BKN|BRK|OVC|0VC) V %*3[/A]%*( |/) ")) == 4) {
+    copy_group(c, rep, 4, "Variable Ceiling\n");
+    any = true;
+  }
+  if (c.scan(PAT("R%*dVR%*d%*[/A/N]%*( |/) ")) == 4) {
+    copy_group(c, rep, 1, "Runway Visual Range\n");
+    any = true;
+  }
+  if (c.scan(PAT("PK WND %*s ")) == 1) {
+    copy_group(c, rep, 3, "Peak Wind\n");
+    any = true;
+  }
+  if (c.scan(PAT("SNOINCR %*s ")) == 1) {
+    copy_group(c, rep, 2, "Snow Increasing Rapidly\n");
+    any = true;
+  }
+  if (c.scan(PAT("PCPN %*d ")) == 1) {
+    copy_group(c, rep, 2, "Hourly Precipitation\n");
+    any = true;
+  }
+  if (c.scan(PAT("WSHFT %*d ")) == 1) {
+    copy_group(c, rep, 2, "Wind Shift\n");
+    any = true;
+  }
+  if (c.scan(PAT("%*<(/)CITY %*d ")) == 2) {
+    copy_group(c, rep, 2, "City Temp\n");
+    any = true;
+  }
+  if (c.scan(PAT("TWR ALSTG %d "), &n) == 1) {
+    copy_group(c, rep, 3, "Tower Altimeter setting\n");
+    any = true;
+  }
+  if (c.scan(PAT("TWR VIS %*d/%*d ")) == 2 || c.scan(PAT("TWR VIS %*d ")) == 1) {
+    copy_group(c, rep, 3, "Tower Visibility\n");
+    any = true;
+  }
+  if (c.scan(PAT("SFC VIS %*d/%*d ")) == 2 || c.scan(PAT("SFC VIS %*d ")) == 1) {
+    copy_group(c, rep, 3, "Surface Visibility\n");
+    any = true;
+  }
+  if (c.scan(PAT("%*(RNO|RM) %*d ")) == 2) {
+    copy_group(c, rep, 2, "AMOS Status\n");
+    any = true;
+  }
+  if (c.scan(PAT("4%4f%4f "), &f, &f2) >= 0 && c.len() > 5) {
+    if (is_missing(rep->max_t)) {
+      rep->max_t = extreme_f(f);
+      rep->min_t = extreme_f(f2);
+    }
+    MESS_print(M_DEC_INFO, "New Max/min temp 9 digit\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("1%4f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->max6_t)) rep->max6_t = extreme_f(f);
+    MESS_print(M_DEC_INFO, "New Max temp\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("2%4f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->min6_t)) rep->min6_t = extreme_f(f);
+    MESS_print(M_DEC_INFO, "New Min temp\n");
+    c.take();
+    any = true;
+  }
+  return any;
+}
+
+/* The remarks: known groups wherever they stand, every other word into the
+ * comment in its order. */
+void decode_remarks(Cursor &c, SFC_report *rep, int bulletin) {
+  char word[SCANP_CONV_MAX + 1];
+  for (;;) {
+    int before = c.p.off;
+    if (remarks_pass(c, rep, bulletin) && c.p.off != before) continue;
+    int n = c.scan(PAT("%<40s "), word);
+    if (n < 0) break;
+    if (n == 0) {
+      /* the cursor rests on white space (a group stepped over in part) */
+      while (!c.at_end() && isspace(static_cast<unsigned char>(*c.str()))) scanp_inc_off(&c.p, 1);
+      continue;
+    }
+    if (strcmp(word, "$") != 0) SFC_add_remarks(rep, word);
+    c.take();
+  }
+}
+
+}  // namespace
+
+int SFC_decode_fast(int on) {
+  int was = D.screen;
+  D.screen = on != 0;
+  return was;
+}
+
+/*
+ * The body groups in their order: type and station, time, NIL, wind,
+ * CAVOK, variable direction, visibility, runway visual range, weather, sky,
+ * temperature, altimeter; then the remarks. A group that fits nothing is
+ * left for the later steps and at worst reaches the comment.
+ */
+int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report) {
+  if (!data || !report) return 0;
+  Cursor c;
+  scanp_set(&c.p, data);
+  c.screen = D.screen && !MESS_check(M_SCAN_TRACE);
+  int start = 0;
+  while (data[start] == ' ' || data[start] == 30) start++;
+  scanp_off(&c.p, start);
+
+  char word[SCANP_CONV_MAX + 1];
+  int t = 0;
+
+  if (c.scan(PAT("%(METAR|SPECI|LWIS) "), word) == 1) c.take();
+  if (c.scan(PAT("%*(COR) ")) == 1) c.take();
+  if (c.scan(PAT("%4s "), report->id) == 1) c.take();
+  word[0] = '\0';
+  if (c.scan(PAT("%(METAR|SPECI) "), word) == 1) c.take();
+  report->type |= (word[0] == 'S' || format % 8 == 5) ? SFC_SPECIAL : SFC_ROUTINE;
+  copy_field(report->area, "ME", sizeof report->area);
+  report->time = R.prhour;
+
+  /* Time; five digits at the cursor are a wind group, never a time. */
+  if (c.scan(PAT("%*(RTD|COR) ")) == 1) c.take();
+  bool five = c.scan(PAT("%*5d ")) == 1;
+  if (c.scan(PAT("%*2d%4d%*(Z|UTC) "), &t) == 3 ||
+      (!five && c.scan(PAT("%4d%*(Z|UTC) "), &t) == 2) ||
+      c.scan(PAT("%*2d%4d "), &t) == 2 || (!five && c.scan(PAT("%4d "), &t) == 1)) {
+    report->time = t;
+    c.take();
+  }
+  if (c.scan(PAT("%*(RTD|COR) ")) == 1) c.take();
+  if (c.scan(PAT("%*(RMK) ")) == 1) c.take();
+  if (c.scan(PAT("%*5d ")) != 1 && c.scan(PAT("%4d%*(Z|UTC) "), &t) == 2) c.take();
+
+  if (c.scan(PAT("%*(NIL) ")) == 1) {
+    report->type = 0;
+    return -1;
+  }
+  if (c.scan(PAT("%(AUTO) "), word) == 1) c.take();
+  if (c.scan(PAT("%(CCA|CCB|CCC|CCD) "), word) == 1) c.take();
+
+  decode_wind(c, report);
+
+  /* CAVOK may stand before or, as it mostly does, after the variable
+   * wind direction group. */
+  bool found = decode_cavok(c, report); /* sky condition settled */
+  int v1 = 0, v2 = 0;
+  if (!found && c.scan(PAT("%3d%*(V)%3d "), &v1, &v2) == 3) {
+    c.take();
+    found = decode_cavok(c, report);
+  }
+
+  decode_visibility(c, report, found);
+
+  for (;;) {
+    int n = 0;
+    char unit[SCANP_CONV_MAX + 1];
+    if ((c.scan(PAT("%*(P)%<4d "), &n) == 1 && c.done()) ||
+        (c.scan(PAT("%*(P)%<4d%(SM|NM|KM) "), &n, unit) == 3 && c.done())) {
+      c.take();
+      break;
+    }
+    if (!runway_group(c, report, true)) break;
+  }
+
+  decode_weather(c, report, found);
+  while (runway_group(c, report, false)) {
+  }
+  decode_sky(c, report, &found);
+  decode_temperature(c, report, found);
+  decode_altimeter(c, report);
+
+  if (scanp_char(&c.p, 0) == '/') scanp_inc_off(&c.p, 1);
+  if (c.scan(PAT("%*(RMK) ")) == 1) c.take();
+  decode_remarks(c, report, bulletin);
+
+  for (char *q = report->comment; *q; q++)
+    if (*q == '$') *q = ' ';
+  return 0;
+}
+
+int SFC_add_remarks(SFC_report *report, const char *string) {
+  if (!report || !string) return 0;
+  strmcat(report->comment, string, COMMENT_MAX);
+  strmcat(report->comment, " ", COMMENT_MAX);
+  return 0;
+}
+
+int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects) {
+  if (!report || !ptr) return 0;
+  parse_param p;
+  /* the scanner only reads the text */
+  scanp_set(&p, const_cast<char *>(ptr));
+  char word[21];
+  for (int i = 0; i < sects; i++) {
+    if (scanp(&p, "%<20s ", word) < 1) break;
+    SFC_add_remarks(report, word);
+    scanp_inc(&p);
+  }
+  return 0;
+}
+
+/* ------------------------------------------------------------------------ */
+/* Describing a record                                                      */
+/* ------------------------------------------------------------------------ */
+
+namespace {
+
+/* Appends to a bounded buffer; the text is cut when the buffer is full. */
+struct Out {
+  char *buf;
+  size_t size;
+  size_t n;
+  void add(const char *fmt, ...) DUVER_PRINTF(2, 3) {
+    if (n + 1 >= size) return;
+    va_list ap;
+    va_start(ap, fmt);
+    int k = vsnprintf(buf + n, size - n, fmt, ap);
+    va_end(ap);
+    if (k > 0) n = std::min(size - 1, n + static_cast<size_t>(k));
+  }
+  void f(const char *name, float v) {
+    if (!is_missing(v)) add(" %s=%g", name, static_cast<double>(v));
+  }
+  void i(const char *name, int v) {
+    if (!is_missing(v)) add(" %s=%d", name, v);
+  }
+};
+
+}  // namespace
+
+int SFC_describe(const SFC_report *r, char *buf, int size) {
+  if (!buf || size <= 0) return 0;
+  buf[0] = '\0';
+  if (!r) return 0;
+  Out o{buf, static_cast<size_t>(size), 0};
+  o.add("%s %s type=%d", r->id, r->area, r->type);
+  o.i("wmo", r->wmo);
+  o.f("lat", r->lat);
+  o.f("lon", r->lon);
+  o.f("elev", r->elev);
+  o.i("prior", r->prior);
+  o.i("time", r->time);
+  if (r->num_cld > 0) {
+    o.add(" cld=");
+    for (int k = 0; k < r->num_cld && k < MAX_LAYERS; k++) {
+      o.add("%s%c", k ? "," : "", r->cld_cover[k]);
+      if (!is_missing(r->cld_height[k])) o.add("%g", static_cast<double>(r->cld_height[k]));
+    }
+  }
+  o.f("vis", r->vis);
+  if (strcmp(r->weather, " ") != 0) o.add(" weather=%s", r->weather);
+  o.f("pmb", r->pmb);
+  o.f("t", r->t);
+  o.f("td", r->td);
+  o.f("w_dir", r->w_dir);
+  o.f("w_spd", r->w_spd);
+  o.f("w_gust", r->w_gust);
+  o.f("alt", r->alt);
+  o.i("ptend_t", r->ptend_t);
+  o.f("ptend", r->ptend);
+  o.f("rain1", r->rain1);
+  o.f("rain3", r->rain3);
+  o.f("rain6", r->rain6);
+  o.f("rain12", r->rain12);
+  o.f("rain24", r->rain24);
+  o.f("rain", r->rain);
+  o.i("rain_per", r->rain_per);
+  if (r->cld_low != ' ') o.add(" cld_low=%c", r->cld_low);
+  if (memcmp(r->cld_type, "   ", 3) != 0) o.add(" cld_type=%.3s", r->cld_type);
+  o.f("max_t", r->max_t);
+  o.f("min_t", r->min_t);
+  o.f("max6_t", r->max6_t);
+  o.f("min6_t", r->min6_t);
+  o.f("scover", r->scover);
+  o.f("solar", r->solar);
+  o.f("sst", r->sst);
+  o.f("wav_per", r->wav_per);
+  o.f("wav_hgt", r->wav_hgt);
+  if (r->flag) o.add(" flag=%d", r->flag);
+  if (r->comment[0]) o.add(" comment=\"%s\"", r->comment);
+  return static_cast<int>(o.n);
+}
+
+/* ------------------------------------------------------------------------
+ * SA, SP and RS reports.
+ * ------------------------------------------------------------------------ */
+
+
+
+/* ------------------------------------------------------------------------
+ * The conversion run: parameters, output file, input files, saving.
+ * ------------------------------------------------------------------------ */

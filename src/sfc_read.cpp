@@ -11,17 +11,18 @@
 #include <string>
 
 #include "duver/cdf.h"
+#include "duver/files.h"
 #include "duver/mess.h"
+#include "duver/tools.h"
+#include "duver/wx_tool.h"
 
 /* ------------------------------------------------------------------ */
-/* stand-in until date, files, tools, wx_tool and sfc_dec land         */
+/* stand-in until date lands                                           */
 namespace standin {
 namespace {
 
 const char *const MONTHS[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-FILE *FILE_open(const char *name, const char *access) { return fopen(name, access); }
 
 long DATE_num_sec(Date *d) {
   if (d->year < 0) d->year = 1980;
@@ -81,60 +82,6 @@ int DATE_decode_label(const char *str, Date *d) {
   d->month = 0;
   for (int m = 0; m < 12; ++m)
     if (strcmp(mon, MONTHS[m]) == 0) d->month = m + 1;
-  return 0;
-}
-
-int WX_weather_wmo(const char *) { return 0; }
-
-int WX_set_cloud(const SFC_report *r, char *cover, float *hght) {
-  *cover = ' ';
-  *hght = -9999.0f;
-  if (r->num_cld <= 0) return -1;
-  if (r->num_cld == 1) {
-    *cover = r->cld_cover[0];
-    *hght = r->cld_height[0];
-    return -1;
-  }
-  for (int i = 0; i < r->num_cld && i < 5; ++i) {
-    char c = r->cld_cover[i];
-    float h = r->cld_height[i];
-    if (c == 'F' || c == '1') {
-      if (*cover == 'C' || *cover == ' ') *hght = h;
-      *cover = 'F';
-    } else if (c == '2' || c == '3' || c == 'S') {
-      if (strchr("CF ", *cover) && *cover) *hght = h;
-      *cover = 'S';
-    } else if (strchr("456B", c) && c) {
-      if (strchr("CFS ", *cover) && *cover) *hght = h;
-      *cover = 'B';
-    } else if (strchr("78O", c) && c) {
-      if (strchr("CFS ", *cover) && *cover) *hght = h;
-      *cover = 'O';
-    } else if (c == '9' || c == 'X') {
-      *hght = h;
-      *cover = 'X';
-    } else if (*cover == ' ') {
-      *cover = 'C';
-      *hght = -9999.0f;
-    }
-  }
-  return 0;
-}
-
-bool swap_on = true;
-int swap_setup(int flag) {
-  const int one = 1;
-  bool little = *reinterpret_cast<const char *>(&one) != 0;
-  swap_on = true;
-  if (flag == -1 || (flag == 1 && !little) || (flag == 2 && little)) swap_on = false;
-  return 0;
-}
-int swap_short(void *ptr) {
-  if (!swap_on) return -1;
-  unsigned char *p = static_cast<unsigned char *>(ptr);
-  unsigned char t = p[0];
-  p[0] = p[1];
-  p[1] = t;
   return 0;
 }
 
@@ -354,7 +301,7 @@ int write_zel3(const SFC_report *r) {
   if (present(r->vis)) vis = r->vis >= 99 ? 99 : to_int(r->vis * 10, -99);
   char cover;
   float hght;
-  standin::WX_set_cloud(r, &cover, &hght);
+  WX_set_cloud(r, &cover, &hght);
   put(&l, "%3d.%3d.%3.0f%c.", pres, vis, present(hght) ? hght / 100 : -99.0f, code_char(cover));
 
   if (has_weather(r)) {
@@ -540,7 +487,7 @@ constexpr int Q_MISSING = 9999;
 void put_word(unsigned char *p, long v) {
   if (v < INT16_MIN || v > INT16_MAX) v = Q_MISSING;
   int16_t w = (int16_t)v;
-  standin::swap_short(&w);
+  swap_short(&w);
   memcpy(p, &w, 2);
 }
 
@@ -740,7 +687,7 @@ int cdf_write(const SFC_report *r, long n) {
   char wx[sizeof r->weather + 1];
   terminated(wx, r->weather);
   CDF_set_pos(2, n, 0);
-  CDF_put_byte(id[V_WX], standin::WX_weather_wmo(wx));
+  CDF_put_byte(id[V_WX], WX_weather_wmo(wx));
   for (int i = 0; i < 4; ++i) {
     CDF_set_pos(2, n, i);
     CDF_put_float(id[V_ZCL], scaled(r->cld_height[i], 0.3048));
@@ -827,16 +774,14 @@ int text_getinfo(SFC_info *info) {
   return 0;
 }
 
-bool is_std_stream(FILE *f) { return f == stdin || f == stdout || f == stderr; }
-
+/* The flush shows a failed write also for standard output, which
+ * FILE_close leaves open. */
 int close_stream() {
-  int status = 0;
-  if (is_std_stream(S.cvt_file)) {
-    if (fflush(S.cvt_file) != 0) status = -1;
-  } else if (fclose(S.cvt_file) != 0) {
-    status = -1;
-  }
-  if (status != 0 && S.file_access != SFC_READ) note_failure("SFC_close", strerror(errno));
+  errno = 0;
+  int status = fflush(S.cvt_file) != 0 ? -1 : 0;
+  if (FILE_close(S.cvt_file) != 0) status = -1;
+  if (status != 0 && S.file_access != SFC_READ)
+    note_failure("SFC_close", errno ? strerror(errno) : "close failed");
   S.cvt_file = nullptr;
   return status;
 }
@@ -849,10 +794,10 @@ int fail_open(const char *filename, const char *reason) {
 }  // namespace
 
 int SFC_chktype(const char *filename) {
-  FILE *f = standin::FILE_open(filename, "r");
+  FILE *f = FILE_open(filename, "r");
   if (f == nullptr) return -1;
   int c = getc(f);
-  if (!is_std_stream(f)) fclose(f);
+  FILE_close(f);
   switch (c) {
     case ' ':
     case '0':
@@ -895,14 +840,14 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       } else if (f_access == SFC_APPEND) {
         *f_type = SFC_chktype(filename);
         if (*f_type < SFC_SHORT || *f_type > SFC_ZEL)
-          return fail_open(filename, "cannot append to a file of this type");
+          return fail_open(filename, "not a converted data file that can be appended to");
         mode = "a";
       }
       break;
     case SFC_QUORIX:
       if (f_access == SFC_READ) mode = "rb";
       else if (f_access == SFC_CREATE) mode = "wb";
-      else return fail_open(filename, "cannot append to a file of this type");
+      else return fail_open(filename, "not a converted data file that can be appended to");
       break;
     case SFC_CDF1:
     case SFC_CDF2: {
@@ -913,9 +858,10 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
         CDF_print_errors(0);
         if (*f_type != SFC_CDF1 && *f_type != SFC_CDF2) {
           CDF_print_errors(1);
-          return fail_open(filename, "cannot append to a file of this type");
+          return fail_open(filename, "not a converted data file that can be appended to");
         }
       }
+      if (f_access == SFC_CREATE) FILE_make_dir(filename, 1);
       int id = CDF_open(filename, f_access);
       CDF_print_errors(1);
       if (id == -1) return fail_open(filename, "not opened as netCDF");
@@ -929,7 +875,7 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
   }
   if (mode == nullptr) return fail_open(filename, "bad access");
   errno = 0;
-  FILE *f = standin::FILE_open(filename, mode);
+  FILE *f = FILE_open(filename, mode);
   if (f == nullptr) return fail_open(filename, errno ? strerror(errno) : "cannot be opened");
   S.cvt_file = f;
   S.file_type = *f_type;
@@ -959,7 +905,7 @@ int SFC_putinfo(int, SFC_info *info) {
       auto two = [](int v) { return (v >= 0 && v <= 99) ? v : 0; };
       put(&l, "DATE:%2.2d/%2.2d/%2.2d %2.2d:%2.2d:%2.2d", two(d.month), two(d.day),
           d.year >= 0 ? d.year % 100 : 0, two(d.hour), two(d.min), two(d.sec));
-      standin::swap_setup(2);
+      swap_setup(2);
       break;
     }
     case SFC_CDF2: return cdf_putinfo(info);
@@ -995,7 +941,7 @@ int SFC_write(int, const SFC_report *report, int, int *statnum) {
     case SFC_ZEL: return write_zel4(report, true);
     case SFC_XML: return write_xml(report);
     case SFC_QUORIX: return write_quorix(report);
-    case SFC_CDF2: return cdf_write(report, *statnum);
+    case SFC_CDF2: return statnum != nullptr ? cdf_write(report, *statnum) : -1;
     default: return -1;
   }
 }

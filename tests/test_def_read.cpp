@@ -135,6 +135,19 @@ TEST(DefPatterns, MatchFullNames) {
   RES_reset();
 }
 
+TEST(DefPatterns, LongProgramNamesAreNotCut) {
+  DEF_reset();
+  std::string name(40, 'p');
+  std::string path = "/bin/" + name;
+  char *argv[] = {path.data(), nullptr};
+  RES_setCL(1, argv);
+  DEF_prog();
+  EXPECT_EQ(DEF_cmp("file_path", (name + ".file_path").c_str()), 1);
+  EXPECT_EQ(DEF_cmp("file_path", (name.substr(0, 29) + ".file_path").c_str()), 0);
+  DEF_reset();
+  RES_reset();
+}
+
 TEST_F(ResTest, ProgramAndTitleEntries) {
   write("d.cfg", "duver.stat_prior: 3\nduver.test.stat_prior: 5\nother.city_file: x\n");
   init({"-df", file("d.cfg")});

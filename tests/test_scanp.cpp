@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "duver/mess.h"
 #include "duver/scanp.h"
 #include "testutil.h"
 
@@ -24,7 +25,7 @@ struct Slot {
   }
 };
 
-constexpr size_t MAX_DEST = 5;
+constexpr size_t MAX_DEST = 6;
 
 /* Calls scanp with one pointer per letter of kinds ('i' int, 'f' float,
  * 's' text), each pointing into its own slot. */
@@ -157,6 +158,13 @@ const Case CASES[] = {
     {"%*(VRB)%2d%!!(KTS|KT|MPS|KMH) ", "VRB03KT ", "is", 3, 1, 8, 2, "3|KT"},
     {"RVR%*d/%*s ", "RVR35/1200FT ", "", 2, 1, 13, 0, ""},
     {"R%*d%*c/%*s ", "R35L/1200FT ", "", 3, 1, 12, 0, ""},
+    // surface-airways groups: missing texts of several letters, optional prefix
+    {"%*!!(E)%3!M!f/%<3!M!f/%<3!M!f/%*!!(E)%2!MM!f%2!MM!f/%*!!(E)%3!M!f", "166/-04/-08/2910/M/",
+     "ffffff", 9, 1, 18, 6, "166|-4|-8|29|10|-9999"},
+    {"%*!!(E)%3!M!f/%<3!M!f/%<3!M!f/%*!!(E)%2!MM!f%2!MM!f", "M/M/M/MMMM/", "fffff", 7, 1, 10, 5,
+     "-9999|-9999|-9999|-9999|-9999"},
+    {"%*<(/)CITY %*d ", "/CITY 5 ", "", 2, 1, 8, 0, ""},
+    {"%*<(/)CITY %*d ", "CITY 5 ", "", 2, 1, 7, 0, ""},
     // malformed directives fail where they stand
     {"%q", "abc", "", 0, 0, 0, 0, ""},
     {"A%3(AB", "AAB", "s", 0, 0, 1, 0, "#"},
@@ -319,6 +327,29 @@ TEST(Scanp, SearchDoesNotLookPastTheLength) {
   char text[] = "AB\0RMK";
   parse_param pp{text, 2, 0, 0, 0, 0, 0};
   EXPECT_EQ(scanp_search(&pp, "RMK"), 0);
+}
+
+TEST(Scanp, TraceOnlyAtTheDebugLevel) {
+  constexpr M_type trace = 0x80000000u;
+  char text[] = "27015KT 10SM";
+  parse_param pp;
+  scanp_set(&pp, text);
+  int dir = 0, spd = 0;
+
+  MESS_set(MESS_REMOVE_QUIET, trace);
+  testing::internal::CaptureStdout();
+  scanp(&pp, "%3d%2d", &dir, &spd);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  MESS_set(MESS_ADD_QUIET, trace);
+  testing::internal::CaptureStdout();
+  scanp(&pp, "%3d%2d", &dir, &spd);
+  std::string out = testing::internal::GetCapturedStdout();
+  MESS_set(MESS_REMOVE_QUIET, trace);
+  EXPECT_EQ(out,
+            "     :%2d:15KT 10SM:\n"
+            "     ::KT 10SM:\n"
+            "SCANP:27015KT 10SM:%3d%2d:0:5:1:2:2\n");
 }
 
 TEST(Scanp, Prefix) {

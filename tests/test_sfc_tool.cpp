@@ -8,6 +8,7 @@
 #include <string>
 
 #include "duver/sfc_tool.h"
+#include "sfc_testutil.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST(SfcCheckValid, CloudHeightsScreenedPerLayerOnly) {
 TEST(SfcCheckValid, LeavesAnInitialisedRecordUnchanged) {
   SFC_report a = fresh(), b = fresh();
   SFC_check_valid(&b);
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+  EXPECT_TRUE(testutil::same_report(a, b));
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
  * limit, the selection list of the resource "identifier" and an optional
  * map domain, kept in one keyed table per process under the identifier and
  * the five-digit WMO key ("%05d", or "b%05d" for a buoy), and looked up by
- * either.
+ * either. A station without a WMO number (99999 or -9999) takes its
+ * identifier as second key, so a number lookup never finds it.
  *
  * Table kinds: 1 full CTY_data records; 2 compact CTY_locate records; 3 as
  * 2 with a third key, the position "%5.0f%6.0f" of ten times lat and lon.

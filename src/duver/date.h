@@ -63,6 +63,11 @@ int DATE_chk_range(int hhmm);          /* 1 when hhmm lies in the window */
 int DATE_make_label(const Date *date, char *str);
 int DATE_decode_label(const char *str, Date *date);
 
+/* A negative part -(100 * k + n) asks for have rounded down to a multiple
+ * of n, plus k; other values of want are returned as they are. Missing
+ * (-9999) when have is missing; have itself for a step of 0. */
+int32_t DATE_round_part(int32_t want, int32_t have);
+
 /* Back to the start-up state: window -15/+10, UTC display (tests). */
 void DATE_reset();
 

@@ -76,6 +76,12 @@ int SFC_get_prhour();
  * a NIL report (type 0), else 0. */
 int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report);
 
+/* Screening of pattern tries by their first byte, on by default: a try
+ * that cannot fit there is answered without running the scanner. It
+ * changes no result, only the speed (and is off while the scanner's own
+ * trace level is on). Returns the previous setting. */
+int SFC_decode_fast(int on);
+
 /* ---- Remarks text ---- */
 
 /* Appends string and one blank to report->comment, cut at 99 characters. 0. */
@@ -83,5 +89,21 @@ int SFC_add_remarks(SFC_report *report, const char *string);
 /* Appends the first sects blank-separated words of ptr to the comment (words
  * longer than 20 characters are split). 0. */
 int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects);
+
+/* ---- Tracing ---- */
+
+/* One line naming every field of report that holds a value, in record
+ * order ("KXYZ ME type=1 time=1756 cld=F25000 vis=10 ... comment=\"AO2 \""),
+ * into buf of size bytes (cut to fit, always terminated). Returns its
+ * length. */
+int SFC_describe(const SFC_report *report, char *buf, int size);
+
+/* SA, SP and RS reports. */
+
+
+
+/* The conversion run. */
+
+
 
 #endif
