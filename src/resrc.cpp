@@ -21,14 +21,9 @@
 #include "duver/files.h"
 #include "duver/flag.h"
 #include "duver/mess.h"
-#include "duver/maptran.h"
 #include "duver/region.h"
 #include "duver/string.h"
 #include "duver/system.h"
-
-// stand-in until region lands
-int DOM_decode(const char *str, Domain *domain);
-__attribute__((weak)) int DOM_decode(const char *, Domain *) { return -1; }
 
 namespace {
 
