@@ -21,6 +21,7 @@
 #include "duver/files.h"
 #include "duver/flag.h"
 #include "duver/mess.h"
+#include "duver/mqueue.h"
 #include "duver/region.h"
 #include "duver/string.h"
 #include "duver/system.h"
@@ -145,12 +146,9 @@ int lookup_option(const RES_defobj *table, const char *name) {
   return -1;
 }
 
-/* The display program's resource exchange runs over its message queue.
- * Until this program can link to one, every queue element of the search
- * list reports that no queue is there and decoding goes on. */
-void link_display(const char *element) {
-  MESS_print(M_WARN, "ZIRurud window: %s not running or no message queue exists\n", element + 1);
-}
+/* The display program's resource exchange runs over its message queue;
+ * when no queue is there or no link can be made, decoding goes on. */
+void link_display(const char *element, const RES_defobj *table) { MQ_res_link(element, table); }
 
 /* Reads one defaults file and sets the resources its entries name. */
 void read_defaults(const char *file, const RES_defobj *table) {
@@ -629,7 +627,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
     if (el[0] == '+')
       DEF_tag(el + 1);
     else if (el[0] == '#')
-      link_display(el);
+      link_display(el, table);
     else
       read_defaults(el, table);
   }
@@ -663,6 +661,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
         opt.value = nullptr;
       }
       RES_new(d, table[d].def, opt.value, cvt);
+      MQ_res_set(table[d].def, opt.value);
       continue;
     }
     npos++;
@@ -677,6 +676,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
     else
       RES_new(d, table[d].def, arg, table[d].cvt);
   }
+  MQ_res_quit();
 
   /* Conversion, in the order the names were first set. */
   int ndefs = 0;
