@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "duver/cty_tool.h"
@@ -12,37 +11,30 @@
 #include "duver/mess.h"
 #include "duver/region.h"
 #include "duver/resrc.h"
+#include "resutil.h"
 #include "testutil.h"
 
 namespace {
 
 constexpr float M = -9999.0f;
 
-class RegionTest : public ::testing::Test {
+class RegionTest : public resutil::ResTest {
  protected:
   void SetUp() override {
-    cd_ = std::make_unique<testutil::ChDir>(dir_.path());
-    reset();
+    resutil::ResTest::SetUp();
+    reset_modules();
   }
   void TearDown() override {
-    reset();
-    cd_.reset();
+    reset_modules();
+    resutil::ResTest::TearDown();
   }
-  static void reset() {
+  static void reset_modules() {
     DOM_reset();
-    RES_reset();
     CTY_reset();
     FILE_reset();
-    MESS_reset();
-    FLAG_reset(-9999);
   }
   /* Region file and station file of the fixtures, found through file_path. */
   static void use_fixtures() { RES_put("file_path", testutil::data_path("region").c_str()); }
-  std::string file(const std::string &name) const { return dir_.file(name); }
-
- private:
-  testutil::TempDir dir_;
-  std::unique_ptr<testutil::ChDir> cd_;
 };
 
 struct DomCase {

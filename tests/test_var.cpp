@@ -3,7 +3,6 @@
 // entry list, and the listing's one-time set-up.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 #include "duver/flag.h"
@@ -28,29 +27,18 @@ std::string summary() {
   return out;
 }
 
-class VarTest : public ::testing::Test {
+class VarTest : public resutil::ResTest {
  protected:
   void SetUp() override {
-    cd_ = std::make_unique<testutil::ChDir>(dir_.path());
-    reset();
+    resutil::ResTest::SetUp();
+    VAR_reset();
   }
   void TearDown() override {
-    reset();
-    cd_.reset();
-  }
-  static void reset() {
     VAR_reset();
-    RES_reset();
-    MESS_reset();
-    FLAG_reset(-9999);
+    resutil::ResTest::TearDown();
   }
   /* The fixtures' definition file and variable table. */
   static void use_fixtures() { RES_put("file_path", testutil::data_path("var").c_str()); }
-  std::string file(const std::string &name) const { return dir_.file(name); }
-
- private:
-  testutil::TempDir dir_;
-  std::unique_ptr<testutil::ChDir> cd_;
 };
 
 struct SpecCase {
@@ -265,19 +253,17 @@ TEST_F(VarTest, PlotParamSetsTheLabelType) {
 
 /* The listing sets the list up once, at its first call at a level that is
  * on, from the resource "variable" and the program's definition file. */
-class ListingSetup : public resutil::ResTest {
+class ListingSetup : public VarTest {
  protected:
   void TearDown() override {
-    VAR_reset();
     SFC_print_reset();
-    resutil::ResTest::TearDown();
+    VarTest::TearDown();
   }
 };
 
 TEST_F(ListingSetup, DefinedNameGivesItsEntries) {
   write("duver.var", "trio list - temp,dewp,wspd\n");
   write("variable.lup", "11 temp Temperature\n");
-  VAR_reset();
   SFC_print_reset();
   init({"-variable", "trio", "-message", "print,warn"});
   SFC_print_line(M_OUT3 & M_SUB_A, nullptr);  // off: nothing read
