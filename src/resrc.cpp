@@ -203,7 +203,9 @@ bool scan_int(const char *&p, int width, int *out) {
 /* Fills the date parts that an hour value gives (see CV_hour). */
 void decode_hour(const char *str, Date *d) {
   size_t len = strlen(str);
-  bool colon = strchr(str, ':') != nullptr;
+  /* The short digit forms never hold a colon or the day letter: 15d is
+   * day 15, not day 1 hour 5. */
+  bool plain = strchr(str, ':') == nullptr && strchr(str, 'd') == nullptr;
   bool lead_digit = isdigit(static_cast<unsigned char>(str[0])) != 0;
   const char *p = str;
   if (str[0] == '#' && isdigit(static_cast<unsigned char>(str[1]))) {
@@ -215,7 +217,7 @@ void decode_hour(const char *str, Date *d) {
       if (!scan_int(p, k == 0 ? 4 : 2, &v)) break;
       *parts[k] = v;
     }
-  } else if (len == 6 && !colon) { /* MMDDHH */
+  } else if (len == 6 && plain) { /* MMDDHH */
     int m, dd, h;
     if (scan_int(p, 2, &m)) {
       d->month = m;
@@ -224,13 +226,13 @@ void decode_hour(const char *str, Date *d) {
         if (scan_int(p, 2, &h)) d->hour = h;
       }
     }
-  } else if (len == 4 && lead_digit && !colon) { /* DDHH */
+  } else if (len == 4 && lead_digit && plain) { /* DDHH */
     int dd, h;
     if (scan_int(p, 2, &dd)) {
       d->day = dd;
       if (scan_int(p, 2, &h)) d->hour = h;
     }
-  } else if (len == 3 && lead_digit && !colon) { /* DHH */
+  } else if (len == 3 && lead_digit && plain) { /* DHH */
     int dd, h;
     if (scan_int(p, 1, &dd)) {
       d->day = dd;
