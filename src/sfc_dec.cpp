@@ -1311,22 +1311,6 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
  * SA, SP and RS reports.
  * ------------------------------------------------------------------------ */
 
-namespace {
-
-struct SaState {
-  int table = 0; /* the station table is loaded: look stations up */
-};
-SaState SA;
-
-}  // namespace
-
-int SFC_set_table(int value) {
-  SA.table = value;
-  return 1;
-}
-
-int SFC_get_table() { return SA.table; }
-
 int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report) {
   (void)data;
   (void)format;
