@@ -1231,3 +1231,13 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
 /* ------------------------------------------------------------------------
  * The conversion run: parameters, output file, input files, saving.
  * ------------------------------------------------------------------------ */
+
+int SFC_decode_params() { return 0; }
+int SFC_decode_all() { return SFC_RUN_OK; }
+int SFC_cvt_out_file(const Date *) { return -1; }
+int SFC_decode_file(const char *) { return -1; }
+int SFC_save_report(int, SFC_report *) { return 0; }
+int SFC_set_table(int) { return 1; }
+int SFC_get_table() { return 0; }
+int SFC_get_file_type() { return 4; }
+void SFC_run_reset() {}
