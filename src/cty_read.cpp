@@ -185,7 +185,10 @@ int CTY_open_file(const char *name, int *count) {
   if (file == nullptr || *file == '\0') file = name ? name : "sao.cty";
 
   char full[FILE_NAME_LEN];
-  FILE_add_path(RES_get("file_path"), file, full);
+  if (FILE_add_path(RES_get("file_path"), file, full) != 0) {  // too long: cut
+    MESS_print(M_WARN, "CTY_open_file: Database file not found: %s\n", full);
+    return -1;
+  }
 
   if (count) {
     struct stat st;

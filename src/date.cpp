@@ -415,7 +415,11 @@ int DATE_make_label(const Date *date, char *str) {
     if (with_min) snprintf(upart, sizeof upart, " [%2.2d%2.2dZ]", uhour, umin);
     else snprintf(upart, sizeof upart, " [%2.2dZ]", uhour);
   }
-  snprintf(str, DATE_LABEL_LEN, "%s%s %2d %3s %2.2d", tpart, upart, day, mon, yy);
+  char buf[128];
+  snprintf(buf, sizeof buf, "%s%s %2d %3s %2.2d", tpart, upart, day, mon, yy);
+  size_t n = strnlen(buf, DATE_LABEL_LEN - 1);
+  memcpy(str, buf, n);
+  str[n] = '\0';
   return 0;
 }
 

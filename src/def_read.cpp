@@ -183,11 +183,6 @@ bool is_directory(const char *name) {
   return stat(name, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool exists(const char *name) {
-  struct stat st;
-  return stat(name, &st) == 0;
-}
-
 }  // namespace
 
 int DEF_prog() {
@@ -229,7 +224,7 @@ int DEF_open(const char *filename) {
     std::string dir = name;
     for (const char *f : {"zel.cfg", ".zeldef", "Zel.res"}) {
       name = dir + f;
-      if (exists(name.c_str())) break;
+      if (FILE_exist(name.c_str())) break;
     }
   }
   DEF_close();

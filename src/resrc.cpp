@@ -22,13 +22,10 @@
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/maptran.h"
+#include "duver/mqueue.h"
 #include "duver/region.h"
 #include "duver/string.h"
 #include "duver/system.h"
-
-// stand-in until region lands
-int DOM_decode(const char *str, Domain *domain);
-__attribute__((weak)) int DOM_decode(const char *, Domain *) { return -1; }
 
 namespace {
 
@@ -149,12 +146,9 @@ int lookup_option(const RES_defobj *table, const char *name) {
   return -1;
 }
 
-/* The display program's resource exchange runs over its message queue.
- * Until this program can link to one, every queue element of the search
- * list reports that no queue is there and decoding goes on. */
-void link_display(const char *element) {
-  MESS_print(M_WARN, "ZIRurud window: %s not running or no message queue exists\n", element + 1);
-}
+/* The display program's resource exchange runs over its message queue;
+ * when no queue is there or no link can be made, decoding goes on. */
+void link_display(const char *element, const RES_defobj *table) { MQ_res_link(element, table); }
 
 /* Reads one defaults file and sets the resources its entries name. */
 void read_defaults(const char *file, const RES_defobj *table) {
@@ -209,7 +203,9 @@ bool scan_int(const char *&p, int width, int *out) {
 /* Fills the date parts that an hour value gives (see CV_hour). */
 void decode_hour(const char *str, Date *d) {
   size_t len = strlen(str);
-  bool colon = strchr(str, ':') != nullptr;
+  /* The short digit forms never hold a colon or the day letter: 15d is
+   * day 15, not day 1 hour 5. */
+  bool plain = strchr(str, ':') == nullptr && strchr(str, 'd') == nullptr;
   bool lead_digit = isdigit(static_cast<unsigned char>(str[0])) != 0;
   const char *p = str;
   if (str[0] == '#' && isdigit(static_cast<unsigned char>(str[1]))) {
@@ -221,7 +217,7 @@ void decode_hour(const char *str, Date *d) {
       if (!scan_int(p, k == 0 ? 4 : 2, &v)) break;
       *parts[k] = v;
     }
-  } else if (len == 6 && !colon) { /* MMDDHH */
+  } else if (len == 6 && plain) { /* MMDDHH */
     int m, dd, h;
     if (scan_int(p, 2, &m)) {
       d->month = m;
@@ -230,13 +226,13 @@ void decode_hour(const char *str, Date *d) {
         if (scan_int(p, 2, &h)) d->hour = h;
       }
     }
-  } else if (len == 4 && lead_digit && !colon) { /* DDHH */
+  } else if (len == 4 && lead_digit && plain) { /* DDHH */
     int dd, h;
     if (scan_int(p, 2, &dd)) {
       d->day = dd;
       if (scan_int(p, 2, &h)) d->hour = h;
     }
-  } else if (len == 3 && lead_digit && !colon) { /* DHH */
+  } else if (len == 3 && lead_digit && plain) { /* DHH */
     int dd, h;
     if (scan_int(p, 1, &dd)) {
       d->day = dd;
@@ -629,7 +625,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
     if (el[0] == '+')
       DEF_tag(el + 1);
     else if (el[0] == '#')
-      link_display(el);
+      link_display(el, table);
     else
       read_defaults(el, table);
   }
@@ -663,6 +659,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
         opt.value = nullptr;
       }
       RES_new(d, table[d].def, opt.value, cvt);
+      MQ_res_set(table[d].def, opt.value);
       continue;
     }
     npos++;
@@ -677,6 +674,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
     else
       RES_new(d, table[d].def, arg, table[d].cvt);
   }
+  MQ_res_quit();
 
   /* Conversion, in the order the names were first set. */
   int ndefs = 0;

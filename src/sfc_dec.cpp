@@ -102,6 +102,15 @@ void read_prhour(const char *p, int skip) {
   take_int(&p, 4, &R.prhour);
 }
 
+/* s equals the literal, compared byte by byte up to the first difference
+ * (the hot comparisons of short tokens, inlined). */
+template <size_t N>
+inline bool is(const char *s, const char (&lit)[N]) {
+  for (size_t i = 0; i < N; i++)
+    if (s[i] != lit[i]) return false;
+  return true;
+}
+
 bool starts_with(const char *s, const char *prefix) {
   return strncmp(s, prefix, strlen(prefix)) == 0;
 }
@@ -178,19 +187,19 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
   if (n == 0) return -1;
   if (n == 2 && id[0] == '*') return -1;
   if (n == 1) {
-    if (strcmp(id, "METAR") == 0) R.pr_type = 2;
-    if (strcmp(id, "SPECI") == 0) R.pr_type = 5;
+    if (is(id, "METAR")) R.pr_type = 2;
+    if (is(id, "SPECI")) R.pr_type = 5;
     return 0;
   }
 
   int kind = 0;
   bool good = false;
-  if (strcmp(id, "METAR") == 0 || strcmp(id, "SPECI") == 0) {
+  if (is(id, "METAR") || is(id, "SPECI")) {
     kind = id[0] == 'M' ? 2 : 5;
     n = read_two_tokens(line, 1, id, rep_type);
-    if (strcmp(id, "COR") == 0) n = read_two_tokens(line, 2, id, rep_type);
+    if (is(id, "COR")) n = read_two_tokens(line, 2, id, rep_type);
     good = true;
-  } else if (strcmp(id, "LWIS") == 0) {
+  } else if (is(id, "LWIS")) {
     n = read_two_tokens(line, 1, id, rep_type);
     good = true;
     kind = 2;
@@ -201,17 +210,17 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
   if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return -1;
   if (kind == 2 && id_len == 7) return -1;
 
-  if (id_len == 4 && strcmp(rep_type, "RMK") == 0) {
+  if (id_len == 4 && is(rep_type, "RMK")) {
     good = true;
     kind = 2;
   }
   if (id_len == 4 && rt_len > 3) {
-    if ((line[0] == ' ' && line[1] == ' ') || strcmp(id, "PCPN") == 0 ||
-        strcmp(id, "TSNO") == 0)
+    if ((line[0] == ' ' && line[1] == ' ') || is(id, "PCPN") ||
+        is(id, "TSNO"))
       return 0;
     good = is_alpha(static_cast<unsigned char>(id[0]));
     for (int i = 0; i < 4; i++) {
-      if (i == 0 && (strcmp(rep_type, "METAR") == 0 || strcmp(rep_type, "AUTO") == 0)) break;
+      if (i == 0 && (is(rep_type, "METAR") || is(rep_type, "AUTO"))) break;
       char c = rep_type[i];
       if (i == 0 && (c == 'E' || c == 'V')) continue;
       if (i == 1 && c == 'R') continue;
@@ -220,9 +229,9 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
     }
     if (good && kind == 0) kind = R.pr_type == 5 ? 5 : 2;
   }
-  if (in_list(rep_type, SA_TYPES) || (strcmp(rep_type, "COR") == 0 && strcmp(id, "METAR") != 0)) {
+  if ((strchr("SRUNA", rep_type[0]) && in_list(rep_type, SA_TYPES)) || (is(rep_type, "COR") && !is(id, "METAR"))) {
     if (kind == 0) kind = 1;
-    if (strcmp(rep_type, "SP") == 0 || strcmp(rep_type, "USP") == 0) kind = 4;
+    if (is(rep_type, "SP") || is(rep_type, "USP")) kind = 4;
     good = true;
   }
   return good ? kind : 0;
@@ -360,22 +369,42 @@ struct DecoderState {
 DecoderState D;
 
 /*
- * A scan pattern together with the bytes its first element can begin with,
- * worked out at compile time. Most tries of a decoder fail on their first
- * byte (the remarks loop alone tries dozens of patterns at every word), so
- * a try whose first element cannot fit is answered from this table without
- * running the scanner. Screening only ever skips tries that would fail on
- * the first element, where the scanner has consumed and stored nothing, so
- * it changes no result; a first element that may match nothing (a missing
- * text, an optional or empty alternative, a blank) admits every byte.
+ * A scan pattern with what a text must begin with for the pattern to have
+ * a chance: the set of bytes the first element can take, and the plain
+ * characters the pattern starts with. Both are worked out at compile time.
+ * Most tries of the decoder fail on their first byte or two (the remarks
+ * loop alone tries dozens of patterns at every word), and such a try is
+ * answered here without running the scanner, leaving the cursor exactly as
+ * the scanner would (nothing matched or stored, the agreeing plain
+ * characters counted as consumed). It changes no result.
+ *
+ * The first-byte set follows the scanner's rules: a number may begin with
+ * a digit or "-" (a real also with "."); alternatives with their first
+ * characters; a set with its members. An element that may match without
+ * taking anything (an optional or empty alternative, a missing-value text,
+ * which the scanner passes over when the text does not begin with it) adds
+ * what it may begin with to the set of the element after it. A blank, or an
+ * element this does not know, admits every byte.
  */
 struct Pat {
+  static constexpr int LIT_MAX = 12;
+
   const char *text;
   uint64_t first[4];
+  char lit[LIT_MAX]; /* what every match begins with, not terminated */
+  int lit_len;
+  bool lit_plain;    /* lit is plain characters (consumed as they agree),
+                        not the common start of alternatives (all or none) */
 
-  constexpr explicit Pat(const char *t) : text(t), first{0, 0, 0, 0} {
+  constexpr explicit Pat(const char *t)
+      : text(t), first{0, 0, 0, 0}, lit{}, lit_len(0), lit_plain(true) {
     if (!head(t))
       for (uint64_t &w : first) w = ~uint64_t{0};
+    while (lit_len < LIT_MAX && t[lit_len] && t[lit_len] != '%' && t[lit_len] != ' ') {
+      lit[lit_len] = t[lit_len];
+      lit_len++;
+    }
+    if (lit_len == 0) common_start(t);
   }
   constexpr bool may_start(unsigned char c) const { return (first[c >> 6] >> (c & 63)) & 1; }
 
@@ -387,8 +416,35 @@ struct Pat {
   constexpr void add_range(char a, char b) {
     for (char c = a; c <= b; c++) add(c);
   }
-  /* Fills first from the pattern's first element; false when that element
-   * can begin with anything. */
+  /* The common start of the alternatives of a leading "%(...)" or
+   * "%*(...)" (no "<", no missing text, no empty alternative). */
+  constexpr void common_start(const char *p) {
+    if (p[0] != '%') return;
+    p += p[1] == '*' ? 2 : 1;
+    if (*p != '(') return;
+    const char *alt = ++p;
+    int n = -1; /* length of the common start so far */
+    for (;;) {
+      const char *end = alt;
+      while (*end && *end != '|' && *end != ')') end++;
+      if (!*end || end == alt) return;
+      int k = 0;
+      int len = static_cast<int>(end - alt);
+      if (n < 0) {
+        k = len < LIT_MAX ? len : LIT_MAX;
+        for (int i = 0; i < k; i++) lit[i] = alt[i];
+      } else {
+        while (k < n && k < len && lit[k] == alt[k]) k++;
+      }
+      n = k;
+      if (*end == ')') break;
+      alt = end + 1;
+    }
+    lit_len = n;
+    lit_plain = false;
+  }
+  /* Adds the bytes the element at p may begin with; false when it may
+   * begin with anything. */
   constexpr bool head(const char *p) {
     if (*p == '\0' || *p == ' ') return false;
     if (*p != '%') {
@@ -403,30 +459,41 @@ struct Pat {
       p++;
     }
     for (; *p >= '0' && *p <= '9'; p++) width = true;
-    if (*p == '!') return false;
+    const char *miss = nullptr;
+    int miss_len = 0;
+    if (*p == '!') {
+      miss = ++p;
+      while (*p && *p != '!') p++;
+      if (!*p) return false;
+      miss_len = static_cast<int>(p - miss);
+      p++;
+    }
     switch (*p) {
       case 'd':
-        add_range('0', '9');
-        add('-');
-        return true;
       case 'f':
         add_range('0', '9');
         add('-');
-        add('.');
-        return true;
+        if (*p == 'f') add('.');
+        if (!miss) return true;
+        /* no number: the missing text, or nothing and on to the next element */
+        if (miss_len > 0) add(miss[0]);
+        return head(p + 1);
       case '(': {
-        if (lt && !width) return false;
+        bool optional = (lt && !width) || (miss && miss_len == 0);
+        if (miss && miss_len > 0) return false;
         bool at_start = true;
         for (p++; *p && *p != ')'; p++) {
           if (*p == '|') {
-            if (at_start) return false;
+            optional = optional || at_start;
             at_start = true;
           } else if (at_start) {
             add(*p);
             at_start = false;
           }
         }
-        return !at_start;
+        if (!*p) return false;
+        optional = optional || at_start;
+        return optional ? head(p + 1) : true;
       }
       case '[':
         if (p[1] == '^') return false;
@@ -453,14 +520,28 @@ struct Pat {
   }
 };
 
-static_assert(Pat("SLP%d ").may_start('S') && !Pat("SLP%d ").may_start('T'));
-static_assert(Pat("%*(RNO|RM) %*d ").may_start('R') && !Pat("%*(RNO|RM) %*d ").may_start('M'));
-static_assert(Pat("%*(M|)%<3d%(SM|NM|KM) ").may_start('9'));
-static_assert(Pat("%*!!(E)%3d%2!//!d ").may_start('2'));
-static_assert(Pat("%4f ").may_start('.') && !Pat("%4d ").may_start('A'));
-static_assert(Pat("%3[/A]%3!///!d ").may_start('b') && !Pat("%3[/A]%3!///!d ").may_start('/'));
+constexpr bool admits(const char *pat, const char *yes, const char *no) {
+  Pat k(pat);
+  for (; *yes; yes++)
+    if (!k.may_start(static_cast<unsigned char>(*yes))) return false;
+  for (; *no; no++)
+    if (k.may_start(static_cast<unsigned char>(*no))) return false;
+  return true;
+}
+static_assert(admits("SLP%d ", "S", "TL1"));
+static_assert(admits("%*(RNO|RM) %*d ", "R", "NM"));
+static_assert(admits("%*<(/)CITY %*d ", "/C", "IT1"));
+static_assert(admits("%*(M|)%<3d%(SM|NM|KM) ", "M09-", "SA/"));
+static_assert(admits("%*!!(E)%3d%2!//!d ", "E2-", "/V"));
+static_assert(admits("%!!(M)%<3!XX!f/%!!(M) ", "M1-.X/", "A "));
+static_assert(admits("%4f ", "0.-", "A") && admits("%4d ", "9-", ".A"));
+static_assert(admits("%3[/A]%3!///!d ", "bO", "/0"));
+static_assert(admits("%[/A-+] ", "Z-+", "/0"));
+static_assert(Pat("SNOINCR %*s ").lit_len == 7 && Pat("SNOINCR %*s ").lit_plain);
+static_assert(Pat("%(AO1|AO2A|AO2) ").lit_len == 2 && !Pat("%(AO1|AO2A|AO2) ").lit_plain);
+static_assert(Pat("%*(M|R|P|Q|A)%d ").lit_len == 0 && Pat("%*!!(E)%3d ").lit_len == 0);
 
-/* A pattern constant with its screening table, usable in place. */
+/* A pattern constant with its screening data, usable in place. */
 #define PAT(s) ([]() -> const Pat * { static constexpr Pat k{s}; return &k; }())
 
 /* The decoder's cursor: the scanner's cursor plus the screening switch. */
@@ -470,17 +551,21 @@ struct Cursor {
 
   /* Tries pat at the cursor: the scanner's count of matched directives, -1
    * at the end of the text. The cursor does not move. */
-  int scan(const Pat *pat, ...) {
-    if (screen && p.off >= 0 && p.off < p.length &&
-        !pat->may_start(static_cast<unsigned char>(p.ptr[p.off]))) {
-      p.len = p.assigned = p.matched = p.done = 0;
-      return 0;
+  template <typename... Dest>
+  int scan(const Pat *pat, Dest... dest) {
+    if (screen) {
+      if (p.off >= p.length) return screened(0, -1);
+      const char *s = p.ptr + p.off; /* NUL-terminated at p.length */
+      if (!pat->may_start(static_cast<unsigned char>(*s))) return screened(0);
+      for (int k = 1; k < pat->lit_len; k++)
+        if (s[k] != pat->lit[k]) return screened(pat->lit_plain ? k : 0);
     }
-    va_list ap;
-    va_start(ap, pat);
-    int n = vscanp(&p, pat->text, ap);
-    va_end(ap);
-    return n;
+    return scanp(&p, pat->text, dest...);
+  }
+  int screened(int agreed, int result = 0) {
+    p.len = agreed;
+    p.assigned = p.matched = p.done = 0;
+    return result;
   }
   void take() { scanp_inc(&p); }
   bool done() const { return p.done != 0; }
@@ -494,14 +579,14 @@ inline float c_to_f(float c) { return 32.0f + 9.0f * c / 5.0f; }
 /* Speed in knots of a value given in unit ("" means kilometres an hour). */
 float to_knots(int v, const char *unit) {
   if (v == MISSING) return MISSING_F;
-  if (strcmp(unit, "KT") == 0 || strcmp(unit, "KTS") == 0) return static_cast<float>(v);
-  if (strcmp(unit, "MPS") == 0) return v * MPS_TO_KT;
+  if (is(unit, "KT") || is(unit, "KTS")) return static_cast<float>(v);
+  if (is(unit, "MPS")) return v * MPS_TO_KT;
   return v * KMH_TO_KT;
 }
 
 float miles_factor(const char *unit) {
-  if (strcmp(unit, "NM") == 0) return NM_TO_SM;
-  if (strcmp(unit, "KM") == 0) return KM_TO_SM;
+  if (is(unit, "NM")) return NM_TO_SM;
+  if (is(unit, "KM")) return KM_TO_SM;
   return 1.0f;
 }
 
@@ -1019,7 +1104,7 @@ void decode_remarks(Cursor &c, SFC_report *rep, int bulletin) {
       while (!c.at_end() && isspace(static_cast<unsigned char>(*c.str()))) scanp_inc_off(&c.p, 1);
       continue;
     }
-    if (strcmp(word, "$") != 0) SFC_add_remarks(rep, word);
+    if (!is(word, "$")) SFC_add_remarks(rep, word);
     c.take();
   }
 }
@@ -1226,6 +1311,29 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
  * SA, SP and RS reports.
  * ------------------------------------------------------------------------ */
 
+namespace {
+
+struct SaState {
+  int table = 0; /* the station table is loaded: look stations up */
+};
+SaState SA;
+
+}  // namespace
+
+int SFC_set_table(int value) {
+  SA.table = value;
+  return 1;
+}
+
+int SFC_get_table() { return SA.table; }
+
+int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report) {
+  (void)data;
+  (void)format;
+  (void)bulletin;
+  (void)report;
+  return -1;
+}
 
 
 /* ------------------------------------------------------------------------
@@ -1280,7 +1388,6 @@ struct RunState {
   int no_loc = 0;            /* load the station table in any case */
   int city = 0;              /* attach station data to every report */
   int update = 0;            /* merge level; 0 writes at once */
-  int table = 0;             /* the station table is loaded */
   int file_type = SFC_ZEL;   /* output type */
   int file_mode = 0;         /* 1 created, 2 appended to */
   int cvt_fd = -1;           /* output descriptor */
@@ -1402,9 +1509,6 @@ void merge_report(const char *id, SFC_report *rep) {
   SFC_print_line(M_LIST, rep);
 }
 
-/* stand-in until the SA decoder lands */
-int SFC_decode_SA(char *, int, int, SFC_report *) { return 0; }
-
 /* Decodes one report text into Run.rep; false when nothing came of it. */
 bool decode_report(char *data, int format, int bulletin) {
   SFC_report *rep = &Run.rep;
@@ -1447,19 +1551,13 @@ void print_summary() {
 
 }  // namespace
 
-int SFC_set_table(int value) {
-  Run.table = value;
-  return 1;
-}
-
-int SFC_get_table() { return Run.table; }
-
 int SFC_get_file_type() { return Run.file_type; }
 
 void SFC_run_reset() {
   if (Run.merging) TAB_clear(&Run.data_tbl);
   if (Run.ids) free_parsed_array(Run.numid, Run.ids);
   Run = RunState();
+  SFC_set_table(0);
 }
 
 int SFC_decode_params() {
@@ -1711,7 +1809,7 @@ int SFC_decode_all() {
 
   if (needs_stations() || Run.no_loc) {
     CTY_store("sao.cty", 1, nullptr, 10);
-    if (CTY_get_table()) Run.table = 1;
+    if (CTY_get_table()) SFC_set_table(1);
   }
 
   Run.numid = 0;

@@ -7,87 +7,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "duver/cdf.h"
+#include "duver/date.h"
 #include "duver/files.h"
 #include "duver/mess.h"
 #include "duver/tools.h"
 #include "duver/wx_tool.h"
-
-/* ------------------------------------------------------------------ */
-/* stand-in until date lands                                           */
-namespace standin {
-namespace {
-
-const char *const MONTHS[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-
-long DATE_num_sec(Date *d) {
-  if (d->year < 0) d->year = 1980;
-  if (d->year < 50) d->year += 2000;
-  if (d->year < 200) d->year += 1900;
-  if (d->month < 1 || d->month > 12) d->month = 1;
-  if (d->day < 0 || d->day > 31) d->day = 1;
-  if (d->hour < 0 || d->hour > 23) d->hour = 0;
-  if (d->min < 0 || d->min > 59) d->min = 0;
-  if (d->sec < 0 || d->sec > 59) d->sec = 0;
-  static const int before[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-  long days = (d->year - 1970) * 365L + (d->year - 1969) / 4 + before[d->month - 1] + d->day - 1;
-  if (d->month > 2 && d->year % 4 == 0) ++days;
-  return days * 86400 + d->hour * 3600L + d->min * 60L + d->sec;
-}
-
-int DATE_get_gmdate(const long *secs, Date *d) {
-  time_t t = *secs;
-  struct tm tm;
-  gmtime_r(&t, &tm);
-  *d = Date{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_yday + 1,
-            tm.tm_wday, tm.tm_hour, tm.tm_min, tm.tm_sec};
-  return 0;
-}
-
-int DATE_make_label(const Date *d, char *str) {
-  if (str == nullptr) return -1;
-  int y = d->year == -9999 ? 80 : d->year % 100;
-  const char *mon = (d->month >= 1 && d->month <= 12) ? MONTHS[d->month - 1] : "JAN";
-  int day = (d->day >= 0 && d->day <= 31) ? d->day : 1;
-  int hour = (d->hour >= 0 && d->hour <= 23) ? d->hour : 0;
-  int min = (d->min >= 0 && d->min <= 59) ? d->min : 0;
-  if (d->month == -9999)
-    sprintf(str, "%2.2d", y);
-  else if (d->day == -9999)
-    sprintf(str, "%3s %2.2d", mon, y);
-  else if (d->hour == -9999)
-    sprintf(str, "%2d %3s %2.2d", day, mon, y);
-  else if (d->min == -9999)
-    sprintf(str, "%2.2dZ %2d %3s %2.2d", hour, day, mon, y);
-  else
-    sprintf(str, "%2.2d%2.2dZ %2d %3s %2.2d", hour, min, day, mon, y);
-  return 0;
-}
-
-int DATE_decode_label(const char *str, Date *d) {
-  *d = Date{-9999, -9999, -9999, -9999, -9999, -9999, -9999, -9999};
-  char mon[4] = "";
-  size_t n = strlen(str);
-  if (n < 15 || sscanf(str + n - 15, "%2d%2dZ %2d %3s %2d", &d->hour, &d->min, &d->day, mon,
-                       &d->year) != 5) {
-    *d = Date{-9999, -9999, -9999, -9999, -9999, -9999, -9999, -9999};
-    return 0;
-  }
-  if (d->year <= 49) d->year += 2000;
-  if (d->year <= 199) d->year += 1900;
-  d->month = 0;
-  for (int m = 0; m < 12; ++m)
-    if (strcmp(mon, MONTHS[m]) == 0) d->month = m + 1;
-  return 0;
-}
-
-}  // namespace
-}  // namespace standin
-/* ------------------------------------------------------------------ */
 
 namespace {
 
@@ -156,7 +83,6 @@ const char *const CDF1_VARS[] = {"id",      "region",  "wx",      "cld",     "in
 constexpr int CDF1_COUNT = sizeof CDF1_VARS / sizeof CDF1_VARS[0];
 
 const char DEFAULT_HISTORY[] = "Surface converted file from ZEL decoders";
-char default_history[sizeof DEFAULT_HISTORY];
 
 struct SfcState {
   FILE *cvt_file = nullptr; /* stream of types 1-4, 41, 51 */
@@ -174,6 +100,7 @@ struct SfcState {
   int cdf1_id[CDF1_COUNT];  /* cdf1 variables */
   bool failed = false;      /* a write to the open file failed */
   std::string name;         /* of the open file, for messages */
+  char history[sizeof DEFAULT_HISTORY]; /* what a null cmdline is set to */
 };
 SfcState S;
 
@@ -186,7 +113,7 @@ int to_int(double x, int missing) {
   return (int)x;
 }
 
-bool present(float v) { return v != MISSING_F; }
+bool present(float v) { return !is_missing(v); }
 bool not_negative(float v) { return v >= 0.0f; }
 
 double celsius(float f) { return 5.0 * (f - 32.0) / 9.0; }
@@ -599,8 +526,8 @@ int cdf_putinfo(SFC_info *info) {
     if (d.fill) CDF_put_fill_att(S.var_id[v]);
   }
   if (info->cmdline == nullptr) {
-    memcpy(default_history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
-    info->cmdline = default_history;
+    memcpy(S.history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
+    info->cmdline = S.history;
   }
   char datim[sizeof info->datim + 1];
   snprintf(datim, sizeof datim, "%.*s", field_len(info->datim, sizeof info->datim), info->datim);
@@ -663,12 +590,12 @@ int cdf_write(const SFC_report *r, long n) {
     d.min = r->time % 100;
     int rep_hour = r->time / 100;
     if (rep_hour != S.file_date.hour) {
-      long secs = standin::DATE_num_sec(&d);
+      int64_t secs = DATE_num_sec(&d);
       if ((rep_hour + 1) % 24 == S.file_date.hour) secs -= 3600;
-      standin::DATE_get_gmdate(&secs, &d);
+      DATE_get_gmdate(&secs, &d);
     }
-    char label[64];
-    standin::DATE_make_label(&d, label);
+    char label[DATE_LABEL_LEN];
+    DATE_make_label(&d, label);
     CDF_put_str(id[V_TIME], label);
   }
 
@@ -927,7 +854,7 @@ int SFC_getinfo(int, SFC_info *info) {
     case SFC_CDF2: cdf_getinfo(info); break;
     default: return -1;
   }
-  standin::DATE_decode_label(info->datim, &info->date);
+  DATE_decode_label(info->datim, &info->date);
   S.file_date = info->date;
   return 0;
 }

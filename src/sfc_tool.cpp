@@ -6,6 +6,7 @@
 
 #include "duver/calc.h"
 #include "duver/resrc.h"
+#include "duver/var_tool.h"
 #include "duver/wx_tool.h"
 
 #include <algorithm>
@@ -639,12 +640,15 @@ void print_header(M_type level) {
   }
 }
 
-/* Once per run, at the first listing that is shown: the source text of the
- * variable list. No layout uses the list; it is kept for the variable
- * module to set up. */
+/* Once per run, at the first listing that is shown: the variable list of
+ * the resource "variable". No layout uses the list yet. */
 void listing_setup() {
   L.set_up = true;
-  if (const char *v = RES_get("variable")) L.variable = v;
+  if (const char *v = RES_get("variable")) {
+    L.variable = v;
+    VAR_open_file(nullptr);
+    VAR_setup(nullptr, L.variable.c_str());
+  }
 }
 
 }  // namespace

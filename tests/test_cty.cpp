@@ -8,6 +8,7 @@
 
 #include "duver/cty_read.h"
 #include "duver/cty_tool.h"
+#include "duver/files.h"
 #include "duver/maptran.h"
 #include "duver/resrc.h"
 #include "duver/table.h"
@@ -383,6 +384,16 @@ TEST_F(CtyTest, MissingFileGivesWarningAndEmptyTable) {
   EXPECT_EQ(CTY_store("nosuch.cty", 1, nullptr, 10), 0);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(CTY_search("KDEN", &d), 0);
+
+  // A name too long for a file name is not opened under its cut form,
+  // here the fixture's name.
+  std::string path = data_path("cty");
+  path += std::string(FILE_NAME_LEN - 1 - strlen("stations.cty") - path.size(), '/');
+  RES_put("file_path", path.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CTY_open_file("stations.cty.and.more", nullptr), -1);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Database file not found"), std::string::npos);
+  EXPECT_GE(CTY_open_file("stations.cty", nullptr), 0);
 }
 
 TEST_F(CtyTest, CityFileResource) {

@@ -222,6 +222,12 @@ TEST_F(ResTest, DirectoryNamesItsDefaultsFile) {
   EXPECT_EQ(get("file_path"), "/cfg/");
 }
 
+TEST_F(ResTest, DefaultsFromACommand) {
+  auto e = entries("|printf '*file_path: /piped/\\n'");
+  ASSERT_EQ(e.size(), 1u);
+  EXPECT_EQ(e[0].second, "/piped/");
+}
+
 TEST_F(ResTest, MissingFileGivesNothingAndNoMessage) {
   char res[DEF_RES_LEN], val[DEF_VAL_LEN];
   EXPECT_EQ(DEF_open(file("missing").c_str()), -1);

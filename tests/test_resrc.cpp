@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "duver/files.h"
 #include "duver/string.h"
 #include "resutil.h"
 
@@ -393,5 +394,56 @@ TEST(ResConvert, DrawSwitches) {
   }
   FLAG_resetplot(1);
 }
+
+}  // namespace
+
+namespace {
+
+/* ---- hour values ---------------------------------------------------------- */
+
+struct HourCase {
+  const char *text;
+  int year, month, day, hour, min;
+};
+
+const HourCase kHours[] = {
+    {"#2024", 2024, -9999, -9999, -9999, -9999},
+    {"#2024010512", 2024, 1, 5, 12, -9999},
+    {"#202401051230", 2024, 1, 5, 12, 30},
+    {"#20240105123099", 2024, 1, 5, 12, 30},
+    {"010512", -9999, 1, 5, 12, -9999},
+    {"0512", -9999, -9999, 5, 12, -9999},
+    {"512", -9999, -9999, 5, 12, -9999},
+    {"15d12:30", -9999, -9999, 15, 12, 30},
+    {"15d", -9999, -9999, 15, -9999, -9999}, /* not the day-hour form 1, 5 */
+    {"5d1230", -9999, -9999, 5, 1230, -9999},
+    {":30", -9999, -9999, -9999, -9999, 30},
+    {"-:30", -9999, -9999, -9999, -9999, -30},
+    {"12:30", -9999, -9999, -9999, 12, 30},
+    {"7", -9999, -9999, -9999, 7, -9999},
+    {"-3:30", -9999, -9999, -9999, -3, 30},
+    {"-0:30", -9999, -9999, -9999, -9999, -30},
+    {"abc", -9999, -9999, -9999, -9999, -9999},
+    {"99999999999999999999:5", -9999, -9999, -9999, 999999999, 5}, /* capped */
+};
+
+class HourValues : public ResTest, public ::testing::WithParamInterface<HourCase> {};
+
+TEST_P(HourValues, FillTheRequestedDate) {
+  const HourCase &c = GetParam();
+  FILE_reset_time();
+  init({"-ho", c.text});
+  Date d;
+  FILE_get_time(&d);
+  EXPECT_EQ(d.year, c.year);
+  EXPECT_EQ(d.month, c.month);
+  EXPECT_EQ(d.day, c.day);
+  EXPECT_EQ(d.hour, c.hour);
+  EXPECT_EQ(d.min, c.min);
+  FILE_reset_time();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HourValues, ::testing::ValuesIn(kHours),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -455,6 +455,15 @@ TEST_F(SfcFiles, DescriptorClosedUnderneathIsReported) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Unable to write"), std::string::npos);
 }
 
+TEST_F(SfcFiles, MissingDirectoriesAreCreated) {
+  for (int type : {SFC_ZEL, SFC_CDF2}) {
+    SCOPED_TRACE(type);
+    std::string name = dir.file("new" + std::to_string(type) + "/sub/out");
+    create_file(name, type, {full_report()});
+    EXPECT_EQ(SFC_chktype(name.c_str()), type == SFC_ZEL ? SFC_ZEL4 : SFC_CDF2);
+  }
+}
+
 TEST_F(SfcFiles, UncreatablePathFailsAtOpen) {
   for (int type : {SFC_ZEL, SFC_XML, SFC_QUORIX, SFC_CDF2}) {
     SCOPED_TRACE(type);

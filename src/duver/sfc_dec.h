@@ -100,7 +100,19 @@ int SFC_describe(const SFC_report *report, char *buf, int size);
 
 /* SA, SP and RS reports. */
 
+/* Decodes one surface-airways report (types SA, SP, RS, SM) into report,
+ * which the caller has initialised. format is the reader's format code,
+ * bulletin the bulletin class; when the station table is in use (see
+ * SFC_set_table) a station found there overrides the class by its country.
+ * Values come in reported units and are brought to the record's units at
+ * the end. Returns -1 when the text does not begin with an identifier and a
+ * type word, else 0. The text is only read. */
+int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report);
 
+/* Whether the station table is loaded, so that the SA decoder looks its
+ * stations up itself. SFC_set_table returns 1; SFC_get_table the setting. */
+int SFC_set_table(int value);
+int SFC_get_table();
 
 /* ---- The conversion run ---- */
 
@@ -135,11 +147,6 @@ int SFC_decode_file(const char *filename);
  * specials are saved; text layouts lose the time with "notime". 0, or -1
  * when the write failed. */
 int SFC_save_report(int cvt_fd, SFC_report *report);
-/* Marks the station table as loaded (the SA decoder then looks stations up
- * itself). Returns 1. */
-int SFC_set_table(int value);
-/* 1 when the station table is loaded. */
-int SFC_get_table();
 /* The output file type of the run (4 "zel" until chosen). */
 int SFC_get_file_type();
 /* Back to the start of a run: settings, counters, merge table (tests). */

@@ -9,10 +9,11 @@
  * descriptor that SFC_open returns is a token to hand back unchanged (the
  * stream's file number for stream types, the netCDF id for netCDF types).
  *
- * Write failures: a record writer or SFC_close that meets a failed write
- * (disk full, descriptor closed underneath) prints one warning naming the
- * file and returns -1; SFC_close returns -1 when any write of the file
- * failed, so that the caller can end with a failure status.
+ * Failures are never silent: SFC_open prints a warning naming the file and
+ * the reason when it returns -1; the first failed write of a file (disk
+ * full, descriptor closed underneath) prints one warning, the write returns
+ * -1, and SFC_close returns -1 when any write of the file failed, so that
+ * the caller can end with a failure status.
  */
 #include "duver/sfc_tool.h"
 
