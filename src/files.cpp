@@ -210,7 +210,7 @@ int32_t want_part(int32_t set, int32_t have) {
  * a rounding request in the requested date. */
 int field_period(const Field &f, int32_t set) {
   if (set != MISS && set < 0) {
-    int n = (-set) % 100;
+    int n = static_cast<int>((-static_cast<int64_t>(set)) % 100);
     return n > 0 ? n : 1;
   }
   return f.step;
@@ -1050,8 +1050,9 @@ int FILE_first(const Date *date) {
     int h = 0, m = 0;
     int n = sscanf(p, "%d:%d", &h, &m);
     if (n >= 1) {
-      if (neg || h < 0) m = -abs(m);
-      S.range = static_cast<int64_t>(h) * 3600 + static_cast<int64_t>(m) * 60;
+      int64_t mins = m;
+      if (neg || h < 0) mins = -std::llabs(mins);
+      S.range = static_cast<int64_t>(h) * 3600 + mins * 60;
     }
     if (const char *comma = strchr(nh, ',')) {
       int sh = 0, sm = 0;
