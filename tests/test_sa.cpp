@@ -293,6 +293,7 @@ class SaStations : public ::testing::Test {
   void SetUp() override {
     RES_reset();
     CTY_reset();
+    MESS_set(MESS_SET, M_ERROR | M_WARN);
     ASSERT_GT(CTY_store(testutil::data_path("sa/stations.cty").c_str(), 1, nullptr, 10), 0);
     SFC_set_table(1);
   }
