@@ -1136,7 +1136,9 @@ FILE *FILE_open(const char *name, const char *access) {
 }
 
 int FILE_close(FILE *file) {
-  if (file == nullptr || file == stdin || file == stdout || file == stderr) return 0;
+  if (file == nullptr || file == stdin) return 0;
+  /* standard streams stay open, but their write errors still count */
+  if (file == stdout || file == stderr) return (fflush(file) != 0 || ferror(file)) ? EOF : 0;
   for (size_t i = 0; i < S.pipes.size(); i++) {
     if (S.pipes[i] == file) {
       S.pipes.erase(S.pipes.begin() + static_cast<long>(i));

@@ -579,6 +579,10 @@ TEST_F(FilesTest, OpensPipesStreamsAndNewDirectories) {
   EXPECT_EQ(FILE_close(p), 0); /* waits for the command */
   EXPECT_EQ(testutil::read_file(target), "through the pipe\n");
 
+  p = FILE_open("|exit 3", "r"); /* a failing command is not a success */
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(FILE_close(p), 0);
+
   EXPECT_EQ(FILE_open("-", "r"), stdin);
   EXPECT_EQ(FILE_open("STD", "w"), stdout);
   EXPECT_EQ(FILE_open("", "a"), stdout);

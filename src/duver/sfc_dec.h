@@ -151,6 +151,10 @@ int SFC_decode_file(const char *filename);
 int SFC_save_report(int cvt_fd, SFC_report *report);
 /* The output file type of the run (4 "zel" until chosen). */
 int SFC_get_file_type();
+/* Whether the station table is loaded for this run; the SA decoder looks
+ * stations up itself when it is. SFC_set_table returns 1. */
+int SFC_set_table(int value);
+int SFC_get_table();
 /* Back to the start of a run: settings, counters, merge table (tests). */
 void SFC_run_reset();
 
