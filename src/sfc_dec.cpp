@@ -1314,11 +1314,6 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
 
 namespace {
 
-struct SaState {
-  int table = 0; /* the station table is loaded: look stations up */
-};
-SaState SA;
-
 constexpr M_type M_SA_STATION = 0x400000u; /* out3 c: station table lookups */
 
 constexpr int SA_WEATHER_MAX = 9;                         /* letters of SA weather */
@@ -1907,13 +1902,6 @@ void sa_finish(SaDecode &d) {
 
 }  // namespace
 
-int SFC_set_table(int value) {
-  SA.table = value;
-  return 1;
-}
-
-int SFC_get_table() { return SA.table; }
-
 /*
  * The groups in their order: identifier and type, time and station words,
  * sky, visibility, weather, the slash group, remarks. A group that fits
@@ -1943,7 +1931,7 @@ int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report
     report->type |= SFC_ROUTINE | SFC_SPECIAL;
   else
     report->type |= SFC_ROUTINE;
-  if (SA.table) sa_station(d);
+  if (SFC_get_table()) sa_station(d);
   c.take();
 
   sa_heading(d);

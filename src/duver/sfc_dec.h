@@ -109,12 +109,6 @@ int SFC_describe(const SFC_report *report, char *buf, int size);
  * type word, else 0. The text is only read. */
 int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report);
 
-/* Whether the station table is loaded, so that the SA decoder looks its
- * stations up itself (off at the start). SFC_set_table returns 1;
- * SFC_get_table the setting. */
-int SFC_set_table(int value);
-int SFC_get_table();
-
 
 /* ---- The conversion run ---- */
 
