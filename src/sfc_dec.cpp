@@ -1311,22 +1311,6 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
  * SA, SP and RS reports.
  * ------------------------------------------------------------------------ */
 
-namespace {
-
-struct SaState {
-  int table = 0; /* the station table is loaded: look stations up */
-};
-SaState SA;
-
-}  // namespace
-
-int SFC_set_table(int value) {
-  SA.table = value;
-  return 1;
-}
-
-int SFC_get_table() { return SA.table; }
-
 int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report) {
   (void)data;
   (void)format;
@@ -1388,6 +1372,7 @@ struct RunState {
   int no_loc = 0;            /* load the station table in any case */
   int city = 0;              /* attach station data to every report */
   int update = 0;            /* merge level; 0 writes at once */
+  int table = 0;             /* the station table is loaded */
   int file_type = SFC_ZEL;   /* output type */
   int file_mode = 0;         /* 1 created, 2 appended to */
   int cvt_fd = -1;           /* output descriptor */
@@ -1552,6 +1537,13 @@ void print_summary() {
 }  // namespace
 
 int SFC_get_file_type() { return Run.file_type; }
+
+int SFC_set_table(int value) {
+  Run.table = value;
+  return 1;
+}
+
+int SFC_get_table() { return Run.table; }
 
 void SFC_run_reset() {
   if (Run.merging) TAB_clear(&Run.data_tbl);

@@ -283,11 +283,11 @@ void process_nested(const std::string &head, const std::string &inner, char open
   int idx = -1;
   if (!head.empty()) {
     idx = V.varnum;
+    V.var[idx].flag = 10 * V.plevel + role; /* before: it tells a function head */
     VAR_process_var(head.c_str(), 0);
-    V.var[idx].flag = 10 * V.plevel + role;
   }
   if (!base_push(idx >= 0 ? &V.var[idx] : nullptr)) {
-    if (idx >= 0 && V.var[idx].name[0] != '\0') V.varnum++;
+    if (idx >= 0) VAR_data_init(&V.var[idx]); /* no head without its inside */
     return;
   }
   if (idx >= 0) {
@@ -462,7 +462,7 @@ int VAR_process_var(const char *item, int flag) {
   if (flag == 1) e->flag = 10 * V.plevel + V.vlevel;
 
   if (!vpart.empty() && vpart[0] == '+') {
-    dec_var(vpart.c_str() + 1, e, flag == 0);
+    dec_var(vpart.c_str() + 1, e, e->flag % 10 == VAR_F_FUNC && flag == 0);
   } else if (flag == 1 && vpart != e->name) {
     /* a name the definition file defines stands for its definition */
     set_field(e->name, vpart.c_str());
@@ -476,7 +476,7 @@ int VAR_process_var(const char *item, int flag) {
     }
     dec_var(vpart.c_str(), e, false);
   } else {
-    dec_var(vpart.c_str(), e, flag == 0);
+    dec_var(vpart.c_str(), e, e->flag % 10 == VAR_F_FUNC && flag == 0);
   }
   set_tail(e, parts, k, true);
   default_type(e);
@@ -568,9 +568,7 @@ int VAR_open_file(const char *file) {
     snprintf(name, sizeof name, "%.*s.var", static_cast<int>(FILE_NAME_LEN - 5), prog);
   }
   char path[FILE_NAME_LEN];
-  FILE_add_path(RES_get("file_path"), name, path);
-  if (path[0] == '\0') copy_text(path, sizeof path, name);
-  V.ifile.reset(FILE_open(path, "r"));
+  if (FILE_add_path(RES_get("file_path"), name, path) == 0) V.ifile.reset(FILE_open(path, "r"));
   if (!V.ifile) {
     MESS_print(FILE_WARN, "VAR_open_file: Unable to open var file: %s\n", path);
     return 0;
@@ -608,9 +606,8 @@ int VAR_lookup(const char *name, char *str, size_t size) {
 int VAR_read_varfile() {
   V.varfile_read = true;
   char path[FILE_NAME_LEN];
-  FILE_add_path(RES_get("file_path"), "variable.lup", path);
-  if (path[0] == '\0') copy_text(path, sizeof path, "variable.lup");
-  FilePtr fp(FILE_open(path, "r"));
+  FilePtr fp(FILE_add_path(RES_get("file_path"), "variable.lup", path) == 0 ? FILE_open(path, "r")
+                                                                          : nullptr);
   if (!fp) {
     MESS_print(FILE_WARN, "VAR_read_varfile: Unable to open file: %s\n", path);
     return 0;

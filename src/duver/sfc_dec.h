@@ -109,10 +109,6 @@ int SFC_describe(const SFC_report *report, char *buf, int size);
  * type word, else 0. The text is only read. */
 int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report);
 
-/* Whether the station table is loaded, so that the SA decoder looks its
- * stations up itself. SFC_set_table returns 1; SFC_get_table the setting. */
-int SFC_set_table(int value);
-int SFC_get_table();
 
 /* ---- The conversion run ---- */
 
@@ -149,6 +145,10 @@ int SFC_decode_file(const char *filename);
 int SFC_save_report(int cvt_fd, SFC_report *report);
 /* The output file type of the run (4 "zel" until chosen). */
 int SFC_get_file_type();
+/* Whether the station table is loaded for this run; the SA decoder looks
+ * stations up itself when it is. SFC_set_table returns 1. */
+int SFC_set_table(int value);
+int SFC_get_table();
 /* Back to the start of a run: settings, counters, merge table (tests). */
 void SFC_run_reset();
 
