@@ -26,22 +26,14 @@ inline bool is_alpha(unsigned char c) {
 
 inline bool is_set_pair(char c) { return c == 'A' || c == 'N' || c == '/'; }
 
-/* One directive as written in the pattern. */
-struct Directive {
-  bool suppress = false; /* '*': no destination */
-  bool less = false;     /* '<' */
-  bool has_width = false;
-  int width = WIDTH_ANY;
-  const char *miss = nullptr; /* missing-value text, not terminated */
-  int miss_len = 0;
-  char conv = 0;
-  const char *set = nullptr; /* inside [] or (), not terminated */
-  int set_len = 0;
-  bool negate = false; /* [^...] */
+/* One element of a pattern; a directive as written in the pattern when
+ * its kind is '%'. */
+using Directive = scanp_elem;
 
-  bool exact() const { return has_width && !less; }
-  bool optional() const { return conv == '(' && less && !has_width && miss == nullptr; }
-};
+inline bool exact(const Directive &d) { return d.has_width && !d.less; }
+inline bool optional(const Directive &d) {
+  return d.conv == '(' && d.less && !d.has_width && d.miss == nullptr;
+}
 
 /* Reads the directive that starts after a '%'. Returns the pattern
  * position behind it, or null when the directive is malformed. */
@@ -79,21 +71,21 @@ const char *parse_directive(const char *p, Directive *d) {
         d->negate = true;
         p++;
       }
-      d->set = p;
+      d->text = p;
       while (*p != '\0' && *p != ']') {
         if (*p == '/' && is_set_pair(p[1])) p++;
         p++;
       }
       if (*p == '\0') return nullptr;
-      d->set_len = static_cast<int>(p - d->set);
+      d->text_len = static_cast<int>(p - d->text);
       return p + 1;
     }
     case '(': {
       p++;
-      d->set = p;
+      d->text = p;
       while (*p != '\0' && *p != ')') p++;
       if (*p == '\0') return nullptr;
-      d->set_len = static_cast<int>(p - d->set);
+      d->text_len = static_cast<int>(p - d->text);
       return p + 1;
     }
     case 'd': case 'D': case 'f': case 'F': case 's': case 'S': case 'A':
@@ -139,37 +131,47 @@ struct Match {
   const char *end;   /* end of the text */
   int matched = 0;
   int assigned = 0;
-  va_list ap;
 };
 
-/* The destination of an assigning directive, fetched with its own type so
- * that a directive passed over still uses up its pointer. */
-struct Dest {
-  int *i = nullptr;
-  float *f = nullptr;
-  char *c = nullptr;
-};
-
-Dest fetch_dest(Match *m, const Directive &d) {
-  Dest out;
-  if (d.suppress) return out;
-  switch (d.conv) {
-    case 'd': case 'D': case 'n': out.i = va_arg(m->ap, int *); break;
-    case 'f': case 'F': out.f = va_arg(m->ap, float *); break;
-    default: out.c = va_arg(m->ap, char *); break;
+/* Where the destinations come from: the caller's argument list, used in
+ * place (VaList is va_list as the caller holds it; a copy would cost a
+ * va_copy per scan), or an array of pointers. */
+template <typename VaList>
+struct ArgDests {
+  VaList &ap;
+  /* each pointer is taken with the type the directive needs */
+  void *take(const Directive &d) {
+    switch (d.conv) {
+      case 'd': case 'D': case 'n': return va_arg(ap, int *);
+      case 'f': case 'F': return va_arg(ap, float *);
+      default: return va_arg(ap, char *);
+    }
   }
-  return out;
+};
+
+struct ArrayDests {
+  void *const *next;
+  void *take(const Directive &) { return *next++; }
+};
+
+/* The destination of a directive (an int, float or char pointer as its
+ * conversion says), null when it has none; a directive passed over still
+ * uses up its pointer. */
+template <typename Dests>
+inline void *fetch_dest(Dests &from, const Directive &d) {
+  return d.suppress ? nullptr : from.take(d);
 }
 
-void count(Match *m, const Dest &dest, bool stored) {
+inline void count(Match *m, void *dest, bool stored) {
   m->matched++;
-  if (stored && (dest.i != nullptr || dest.f != nullptr || dest.c != nullptr)) m->assigned++;
+  if (stored && dest != nullptr) m->assigned++;
 }
 
-void store_text(const Dest &dest, const char *src, int n, bool terminate) {
-  if (dest.c == nullptr) return;
-  std::memcpy(dest.c, src, static_cast<size_t>(n));
-  if (terminate) dest.c[n] = '\0';
+inline void store_text(void *dest, const char *src, int n, bool terminate) {
+  if (dest == nullptr) return;
+  char *c = static_cast<char *>(dest);
+  std::memcpy(c, src, static_cast<size_t>(n));
+  if (terminate) c[n] = '\0';
 }
 
 /* Decimal value of [p, q): optional '-', digits; saturates at the int
@@ -203,7 +205,7 @@ float to_float(const char *p, const char *q) {
 }
 
 /* d, D, f, F. Returns false when the walk must stop. */
-bool match_number(Match *m, const Directive &d, const Dest &dest) {
+[[gnu::always_inline]] inline bool match_number(Match *m, const Directive &d, void *dest) {
   const char *start = m->s;
   const char *lim = start + std::min<long>({d.width, SCANP_CONV_MAX, m->end - start});
   const bool real = d.conv == 'f' || d.conv == 'F';
@@ -234,8 +236,8 @@ bool match_number(Match *m, const Directive &d, const Dest &dest) {
     if (d.miss == nullptr) return false;
     int n = std::min(d.miss_len, d.width);
     if (n <= m->end - start && same(start, d.miss, n)) {
-      if (dest.i != nullptr) *dest.i = SCANP_MISSING;
-      if (dest.f != nullptr) *dest.f = static_cast<float>(SCANP_MISSING);
+      if (dest != nullptr && real) *static_cast<float *>(dest) = static_cast<float>(SCANP_MISSING);
+      if (dest != nullptr && !real) *static_cast<int *>(dest) = SCANP_MISSING;
       m->s = start + n;
       count(m, dest, true);
     }
@@ -243,16 +245,16 @@ bool match_number(Match *m, const Directive &d, const Dest &dest) {
   }
   if (padded)
     while (q < lim && is_space(static_cast<unsigned char>(*q))) q++;
-  if (d.exact() && q - start < d.width) return false;
-  if (dest.i != nullptr) *dest.i = to_int(num, num_end);
-  if (dest.f != nullptr) *dest.f = to_float(num, num_end);
+  if (exact(d) && q - start < d.width) return false;
+  if (dest != nullptr && real) *static_cast<float *>(dest) = to_float(num, num_end);
+  if (dest != nullptr && !real) *static_cast<int *>(dest) = to_int(num, num_end);
   m->s = q;
   count(m, dest, true);
   return true;
 }
 
 /* s, S, A, N, c, w, W and sets. */
-bool match_chars(Match *m, const Directive &d, const Dest &dest) {
+[[gnu::always_inline]] inline bool match_chars(Match *m, const Directive &d, void *dest) {
   const char *start = m->s;
   const char *lim = start + std::min<long>({d.width, SCANP_CONV_MAX, m->end - start});
   const char *q = start;
@@ -264,12 +266,12 @@ bool match_chars(Match *m, const Directive &d, const Dest &dest) {
     case 'w': while (q < lim && is_space(static_cast<unsigned char>(*q))) q++; break;
     case 'W': while (q < lim && is_blank(static_cast<unsigned char>(*q))) q++; break;
     case '[':
-      while (q < lim && in_set(d.set, d.set_len, static_cast<unsigned char>(*q)) != d.negate) q++;
+      while (q < lim && in_set(d.text, d.text_len, static_cast<unsigned char>(*q)) != d.negate) q++;
       break;
     default: break;
   }
   int n = static_cast<int>(q - start);
-  if (n == 0 || (d.exact() && n < d.width)) return false;
+  if (n == 0 || (exact(d) && n < d.width)) return false;
   store_text(dest, start, n, d.conv != 'c');
   m->s = q;
   count(m, dest, true);
@@ -277,10 +279,10 @@ bool match_chars(Match *m, const Directive &d, const Dest &dest) {
 }
 
 /* (alt|alt...): the first alternative the text begins with. */
-bool match_alternatives(Match *m, const Directive &d, const Dest &dest) {
+[[gnu::always_inline]] inline bool match_alternatives(Match *m, const Directive &d, void *dest) {
   const long avail = m->end - m->s;
-  const char *set_end = d.set + d.set_len;
-  for (const char *a = d.set;;) {
+  const char *set_end = d.text + d.text_len;
+  for (const char *a = d.text;;) {
     const char *x = a;
     const char *t = m->s;
     while (x < set_end && *x != '|' && t < m->end && *t == *x) x++, t++;
@@ -303,20 +305,19 @@ bool match_alternatives(Match *m, const Directive &d, const Dest &dest) {
     count(m, dest, true);
     return true;
   }
-  if (d.optional()) {
+  if (optional(d)) {
     count(m, dest, false);
     return true;
   }
   return false;
 }
 
-bool match_directive(Match *m, const Directive &d) {
-  Dest dest = fetch_dest(m, d);
+[[gnu::always_inline]] inline bool match_directive(Match *m, const Directive &d, void *dest) {
   switch (d.conv) {
     case 'd': case 'D': case 'f': case 'F': return match_number(m, d, dest);
     case '(': return match_alternatives(m, d, dest);
     case 'n':
-      if (dest.i != nullptr) *dest.i = static_cast<int>(m->s - m->begin);
+      if (dest != nullptr) *static_cast<int *>(dest) = static_cast<int>(m->s - m->begin);
       count(m, dest, true);
       return true;
     default: return match_chars(m, d, dest);
@@ -325,6 +326,82 @@ bool match_directive(Match *m, const Directive &d) {
 
 inline int trace_len(const char *s, const char *end) {
   return static_cast<int>(std::min<long>(TRACE_TEXT, end - s));
+}
+
+/* Reads the element of the pattern at p (not at its end) into *e; e->next
+ * is null after a malformed directive. */
+void parse_elem(const char *p, scanp_elem *e) {
+  *e = scanp_elem{};
+  e->width = WIDTH_ANY;
+  if (*p != '%') {
+    e->kind = *p == ' ' ? ' ' : 'c';
+    e->text = p;
+    e->next = p + 1;
+    return;
+  }
+  e->next = parse_directive(p + 1, e);
+  e->kind = e->next != nullptr ? '%' : '!';
+  if (e->next == nullptr) e->text = p;
+}
+
+/* Matches one element at the cursor. Returns false when the walk must
+ * stop. */
+template <typename Dests>
+[[gnu::always_inline]] inline bool match_elem(Match *m, const scanp_elem &e, const char *pat, Dests &dests) {
+  switch (e.kind) {
+    case '%': return match_directive(m, e, fetch_dest(dests, e));
+    case ' ':
+      if (m->s >= m->end || !is_space(static_cast<unsigned char>(*m->s))) return false;
+      while (m->s < m->end && is_space(static_cast<unsigned char>(*m->s))) m->s++;
+      return true;
+    case 'c':
+      if (m->s >= m->end || *m->s != *e.text) return false;
+      m->s++;
+      return true;
+    default:
+      MESS_print(M_WARN, "scanp: malformed directive at \"%s\" in pattern \"%s\"\n", e.text, pat);
+      return false;
+  }
+}
+
+/*
+ * One scan: the elements of a prepared pattern first (elems, count), then
+ * whatever of the pattern text follows them (rest; the whole pattern when
+ * nothing was prepared), read element by element.
+ */
+template <typename Dests>
+int scan(parse_param *param, const char *pat, const scanp_elem *elems, int count, const char *rest,
+         Dests &dests) {
+  param->len = param->assigned = param->matched = param->done = 0;
+  if (pat == nullptr || *pat == '\0' || param->ptr == nullptr || param->off < 0 ||
+      param->off >= param->length)
+    return -1;
+
+  const bool trace = MESS_check(SCANP_TRACE) != 0;
+  Match m;
+  m.begin = m.s = param->ptr + param->off;
+  m.end = param->ptr + param->length;
+  bool ok = true;
+  for (int i = 0; ok && i < count; i++) {
+    ok = match_elem(&m, elems[i], pat, dests);
+    if (ok && trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", elems[i].next, trace_len(m.s, m.end), m.s);
+  }
+  while (ok && rest != nullptr && *rest != '\0') {
+    scanp_elem e;
+    parse_elem(rest, &e);
+    ok = match_elem(&m, e, pat, dests);
+    rest = e.next;
+    if (ok && trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", rest, trace_len(m.s, m.end), m.s);
+  }
+
+  param->done = ok ? 1 : 0;
+  param->len = static_cast<int>(m.s - m.begin);
+  param->assigned = m.assigned;
+  param->matched = m.matched;
+  if (trace)
+    MESS_print(SCANP_TRACE, "SCANP:%.*s:%s:%d:%d:%d:%d:%d\n", trace_len(m.begin, m.end), m.begin, pat,
+               param->off, param->len, param->done, param->assigned, param->matched);
+  return m.matched;
 }
 
 }  // namespace
@@ -338,60 +415,8 @@ int scanp_set(parse_param *param, char *str) {
 }
 
 int vscanp(parse_param *param, const char *pat, va_list ap) {
-  param->len = param->assigned = param->matched = param->done = 0;
-  if (pat == nullptr || *pat == '\0' || param->ptr == nullptr || param->off < 0 ||
-      param->off >= param->length)
-    return -1;
-
-  const bool trace = MESS_check(SCANP_TRACE) != 0;
-  Match m;
-  m.begin = m.s = param->ptr + param->off;
-  m.end = param->ptr + param->length;
-  va_copy(m.ap, ap);
-
-  const char *p = pat;
-  bool ok = true;
-  while (*p != '\0') {
-    if (*p == ' ') {
-      if (m.s >= m.end || !is_space(static_cast<unsigned char>(*m.s))) {
-        ok = false;
-        break;
-      }
-      while (m.s < m.end && is_space(static_cast<unsigned char>(*m.s))) m.s++;
-      p++;
-    } else if (*p == '%') {
-      Directive d;
-      const char *next = parse_directive(p + 1, &d);
-      if (next == nullptr) {
-        MESS_print(M_WARN, "scanp: malformed directive at \"%s\" in pattern \"%s\"\n", p, pat);
-        ok = false;
-        break;
-      }
-      if (!match_directive(&m, d)) {
-        ok = false;
-        break;
-      }
-      p = next;
-    } else {
-      if (m.s >= m.end || *m.s != *p) {
-        ok = false;
-        break;
-      }
-      m.s++;
-      p++;
-    }
-    if (trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", p, trace_len(m.s, m.end), m.s);
-  }
-  va_end(m.ap);
-
-  param->done = ok ? 1 : 0;
-  param->len = static_cast<int>(m.s - m.begin);
-  param->assigned = m.assigned;
-  param->matched = m.matched;
-  if (trace)
-    MESS_print(SCANP_TRACE, "SCANP:%.*s:%s:%d:%d:%d:%d:%d\n", trace_len(m.begin, m.end), m.begin, pat,
-               param->off, param->len, param->done, param->assigned, param->matched);
-  return m.matched;
+  ArgDests<decltype(ap)> dests{ap};
+  return scan(param, pat, nullptr, 0, pat, dests);
 }
 
 int scanp(parse_param *param, const char *pat, ...) {
@@ -400,6 +425,25 @@ int scanp(parse_param *param, const char *pat, ...) {
   int n = vscanp(param, pat, ap);
   va_end(ap);
   return n;
+}
+
+int scanp_compile(scanp_prog *prog, const char *pat) {
+  prog->pat = pat;
+  prog->count = 0;
+  prog->rest = nullptr;
+  for (const char *p = pat; p != nullptr && *p != '\0'; p = prog->elem[prog->count - 1].next) {
+    if (prog->count == SCANP_PROG_MAX) {
+      prog->rest = p;
+      return 0;
+    }
+    parse_elem(p, &prog->elem[prog->count++]);
+  }
+  return 1;
+}
+
+int scanp_run(parse_param *param, const scanp_prog *prog, void *const *dest) {
+  ArrayDests dests{dest};
+  return scan(param, prog->pat, prog->elem, prog->count, prog->rest, dests);
 }
 
 namespace {
@@ -468,25 +512,26 @@ int scanp_prefix(const char *pat, char *buf, int size) {
       continue;
     }
     Directive d;
-    const char *next = parse_directive(p + 1, &d);
-    if (next == nullptr || d.conv != '(' || d.miss != nullptr || d.optional()) break;
+    parse_elem(p, &d);
+    const char *next = d.next;
+    if (next == nullptr || d.conv != '(' || d.miss != nullptr || optional(d)) break;
     /* common start of all alternatives */
-    const char *set_end = d.set + d.set_len;
+    const char *set_end = d.text + d.text_len;
     int common = -1;
     int alts = 0;
-    for (const char *a = d.set;; alts++) {
+    for (const char *a = d.text;; alts++) {
       const char *bar = static_cast<const char *>(std::memchr(a, '|', static_cast<size_t>(set_end - a)));
       int k = static_cast<int>((bar != nullptr ? bar : set_end) - a);
       if (common >= 0) {
         int j = 0;
-        while (j < common && j < k && a[j] == d.set[j]) j++;
+        while (j < common && j < k && a[j] == d.text[j]) j++;
         k = j;
       }
       common = k;
       if (bar == nullptr) break;
       a = bar + 1;
     }
-    put(d.set, common);
+    put(d.text, common);
     if (alts > 0 || common == 0) break;
     p = next;
   }

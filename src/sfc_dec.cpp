@@ -548,8 +548,21 @@ static_assert(Pat("SNOINCR %*s ").lit_len == 7 && Pat("SNOINCR %*s ").lit_plain)
 static_assert(Pat("%(AO1|AO2A|AO2) ").lit_len == 2 && !Pat("%(AO1|AO2A|AO2) ").lit_plain);
 static_assert(Pat("%*(M|R|P|Q|A)%d ").lit_len == 0 && Pat("%*!!(E)%3d ").lit_len == 0);
 
-/* A pattern constant with its screening data, usable in place. */
-#define PAT(s) ([]() -> const Pat * { static constexpr Pat k{s}; return &k; }())
+/* A pattern with its screening data and its elements, read once at its
+ * first use. */
+struct Scan {
+  const Pat *pat;
+  scanp_prog prog;
+  explicit Scan(const Pat *k) : pat(k) { scanp_compile(&prog, k->text); }
+};
+
+/* A pattern constant, usable in place. */
+#define PAT(s)                       \
+  ([]() -> const Scan * {            \
+    static constexpr Pat k{s};       \
+    static const Scan scan{&k};      \
+    return &scan;                    \
+  }())
 
 /* The decoder's cursor: the scanner's cursor plus the screening switch. */
 struct Cursor {
@@ -560,19 +573,33 @@ struct Cursor {
    * at the end of the text. The cursor does not move. */
   template <typename... Dest>
   int scan(const Pat *pat, Dest... dest) {
-    if (screen) {
-      if (p.off >= p.length) return screened(0, -1);
-      const char *s = p.ptr + p.off; /* NUL-terminated at p.length */
-      if (!pat->may_start(static_cast<unsigned char>(*s))) return screened(0);
-      for (int k = 1; k < pat->lit_len; k++)
-        if (s[k] != pat->lit[k]) return screened(pat->lit_plain ? k : 0);
-    }
+    int result = 0;
+    if (screened(pat, &result)) return result;
     return scanp(&p, pat->text, dest...);
   }
-  int screened(int agreed, int result = 0) {
+  template <typename... Dest>
+  int scan(const Scan *k, Dest... dest) {
+    int result = 0;
+    if (screened(k->pat, &result)) return result;
+    void *const list[] = {static_cast<void *>(dest)..., nullptr};
+    return scanp_run(&p, &k->prog, list);
+  }
+  /* Answers, as the scanner would, a try that cannot match; false when
+   * the scanner has to run. */
+  bool screened(const Pat *pat, int *result) {
+    if (!screen) return false;
+    if (p.off >= p.length) return answer(0, -1, result);
+    const char *s = p.ptr + p.off; /* NUL-terminated at p.length */
+    if (!pat->may_start(static_cast<unsigned char>(*s))) return answer(0, 0, result);
+    for (int k = 1; k < pat->lit_len; k++)
+      if (s[k] != pat->lit[k]) return answer(pat->lit_plain ? k : 0, 0, result);
+    return false;
+  }
+  bool answer(int agreed, int value, int *result) {
     p.len = agreed;
     p.assigned = p.matched = p.done = 0;
-    return result;
+    *result = value;
+    return true;
   }
   void take() { scanp_inc(&p); }
   bool done() const { return p.done != 0; }

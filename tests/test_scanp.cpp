@@ -44,6 +44,20 @@ int call_scanp(parse_param *pp, const char *pat, const char *kinds, Slot *slots,
   return -99;
 }
 
+/* The same through a prepared pattern: one pointer per letter of kinds in
+ * an array. */
+int call_prepared(parse_param *pp, const scanp_prog *prog, const char *kinds, Slot *slots) {
+  void *dest[MAX_DEST] = {};
+  for (size_t k = 0; kinds[k] != '\0' && k < MAX_DEST; k++) {
+    switch (kinds[k]) {
+      case 'i': dest[k] = &slots[k].i; break;
+      case 'f': dest[k] = &slots[k].f; break;
+      default: dest[k] = slots[k].s; break;
+    }
+  }
+  return scanp_run(pp, prog, dest);
+}
+
 std::string show(const char *kinds, const Slot *slots) {
   std::string out;
   for (size_t k = 0; kinds[k] != '\0'; k++) {
@@ -175,9 +189,16 @@ const Case CASES[] = {
     {"", "ABC", "", -1, 0, 0, 0, ""},
 };
 
-void check_case(const Case &c, parse_param *pp) {
+void check_case(const Case &c, parse_param *pp, bool prepared = false) {
   Slot slots[MAX_DEST];
-  int ret = call_scanp(pp, c.pat, c.kinds, slots);
+  int ret = 0;
+  if (prepared) {
+    scanp_prog prog;
+    scanp_compile(&prog, c.pat);
+    ret = call_prepared(pp, &prog, c.kinds, slots);
+  } else {
+    ret = call_scanp(pp, c.pat, c.kinds, slots);
+  }
   EXPECT_EQ(ret, c.ret);
   EXPECT_EQ(pp->matched, c.ret < 0 ? 0 : c.ret);
   EXPECT_EQ(pp->done, c.done);
@@ -208,6 +229,19 @@ TEST(Scanp, PatternTableUnterminated) {
     std::memcpy(buf.get(), c.text, n);
     parse_param pp{buf.get(), static_cast<int>(n), 0, 0, 0, 0, 0};
     check_case(c, &pp);
+  }
+}
+
+/* A prepared pattern gives what the text gives, case by case, also where
+ * the text has no terminator behind it. */
+TEST(Scanp, PatternTablePrepared) {
+  for (const Case &c : CASES) {
+    SCOPED_TRACE(std::string("pattern \"") + c.pat + "\" text \"" + c.text + "\"");
+    size_t n = std::strlen(c.text);
+    auto buf = std::make_unique<char[]>(n);
+    std::memcpy(buf.get(), c.text, n);
+    parse_param pp{buf.get(), static_cast<int>(n), 0, 0, 0, 0, 0};
+    check_case(c, &pp, true);
   }
 }
 
@@ -381,26 +415,29 @@ TEST(Scanp, Prefix) {
   EXPECT_STREQ(small, "RV");
 }
 
+/* Patterns of the decoders, with their destinations. */
+struct RealPattern {
+const char *pat, *kinds;
+};
+const RealPattern REAL_PATTERNS[] = {
+    {"%(METAR|SPECI|LWIS) ", "s"}, {"%4s ", "s"}, {"%*2d%4d%*(Z|UTC) ", "i"}, {"%*5d ", ""},
+    {"%*!!(E)%*(VRB)%2d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) ", "iis"},
+    {"%*!!(E)%3d%3d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) ", "iiis"},
+    {"%*!!(E)%3d%2!//!d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) ", "iiis"},
+    {"%*!!(E)%2d%2d%!!(KTS|KT|MPS|KMH) ", "iis"}, {"%3d%*(V)%3d ", "ii"},
+    {"%*(M|)%<3d%(SM|NM|KM) ", "is"}, {"%*(M|)%1d%1d/%1d%(SM|NM) ", "iiis"},
+    {"%*(M|)%1d %1d/%<2d%(SM|NM) ", "iiis"}, {"%4d%*[/A] ", "i"}, {"R%*d%*c/%*s ", ""},
+    {"%2d%[/A] ", "is"}, {"%[/A-+] ", "s"}, {"%1d%4[/A]%3d ", "isi"},
+    {"%3[/A]%3!///!d%*[/A] ", "si"}, {"%!!(M)%<3!XX!f/%!!(M)%<3!XX!f ", "sfsf"},
+    {"%(A|Q)%4f ", "sf"}, {"%4f%*(INS) ", "f"}, {"%*(SLP)%3d ", "i"},
+    {"T%1d%3d%1d%3d ", "iiii"}, {"%s ", "s"}, {"%F %D %S", "fis"}, {"%<c%n%w%W", "siss"},
+};
+
 /* Decoder patterns at every group of real reports, each report also cut
  * short at every character, in buffers of exactly the text's length. The
  * sanitizer build turns any read past the end into a failure; the counts
  * must stay consistent. */
 TEST(Scanp, RealReportsStayInBounds) {
-  static const struct {
-    const char *pat, *kinds;
-  } patterns[] = {
-      {"%(METAR|SPECI|LWIS) ", "s"}, {"%4s ", "s"}, {"%*2d%4d%*(Z|UTC) ", "i"}, {"%*5d ", ""},
-      {"%*!!(E)%*(VRB)%2d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) ", "iis"},
-      {"%*!!(E)%3d%3d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) ", "iiis"},
-      {"%*!!(E)%3d%2!//!d%*(/|G)%2d%!!(KTS|KT|MPS|KMH) ", "iiis"},
-      {"%*!!(E)%2d%2d%!!(KTS|KT|MPS|KMH) ", "iis"}, {"%3d%*(V)%3d ", "ii"},
-      {"%*(M|)%<3d%(SM|NM|KM) ", "is"}, {"%*(M|)%1d%1d/%1d%(SM|NM) ", "iiis"},
-      {"%*(M|)%1d %1d/%<2d%(SM|NM) ", "iiis"}, {"%4d%*[/A] ", "i"}, {"R%*d%*c/%*s ", ""},
-      {"%2d%[/A] ", "is"}, {"%[/A-+] ", "s"}, {"%1d%4[/A]%3d ", "isi"},
-      {"%3[/A]%3!///!d%*[/A] ", "si"}, {"%!!(M)%<3!XX!f/%!!(M)%<3!XX!f ", "sfsf"},
-      {"%(A|Q)%4f ", "sf"}, {"%4f%*(INS) ", "f"}, {"%*(SLP)%3d ", "i"},
-      {"T%1d%3d%1d%3d ", "iiii"}, {"%s ", "s"}, {"%F %D %S", "fis"}, {"%<c%n%w%W", "siss"},
-  };
   std::ifstream in(testutil::real_data("reports/metar_reports_sample.txt"));
   ASSERT_TRUE(in.good());
   std::string line;
@@ -414,7 +451,7 @@ TEST(Scanp, RealReportsStayInBounds) {
       for (int off = 0; off < pp.length; off++) {
         if (off > 0 && buf[off - 1] != ' ') continue;
         scanp_off(&pp, off);
-        for (const auto &p : patterns) {
+        for (const auto &p : REAL_PATTERNS) {
           Slot slots[MAX_DEST];
           call_scanp(&pp, p.pat, p.kinds, slots);
           ASSERT_LE(pp.len, pp.length - off) << line.substr(0, cut) << " / " << p.pat;
@@ -424,6 +461,68 @@ TEST(Scanp, RealReportsStayInBounds) {
     }
   }
   EXPECT_EQ(reports, 60);
+}
+
+/* A prepared pattern and the text agree on real reports at every word:
+ * count, state, stores and trace, also for a pattern longer than what is
+ * prepared of it. */
+TEST(Scanp, PreparedAgreesWithTextOnRealReports) {
+  std::string long_pat;
+  for (int i = 0; i < SCANP_PROG_MAX; i++) long_pat += "%*[/A/N] ";
+  long_pat += "%d%(KT|MPS) ";
+  std::vector<RealPattern> patterns(std::begin(REAL_PATTERNS), std::end(REAL_PATTERNS));
+  patterns.push_back({"%4s %(A|B)%q", "ss"}); /* malformed after a match */
+  patterns.push_back({long_pat.c_str(), "is"});
+  std::vector<scanp_prog> progs(patterns.size());
+  for (size_t i = 0; i < patterns.size(); i++)
+    EXPECT_EQ(scanp_compile(&progs[i], patterns[i].pat), i + 1 < patterns.size() ? 1 : 0);
+
+  constexpr M_type trace = 0x80000000u;
+  std::ifstream in(testutil::real_data("reports/metar_reports_sample.txt"));
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int reports = 0;
+  while (std::getline(in, line) && reports < 200) {
+    reports++;
+    parse_param pp;
+    scanp_set(&pp, line.data());
+    for (int off = 0; off < pp.length; off++) {
+      if (off > 0 && line[off - 1] != ' ') continue;
+      scanp_off(&pp, off);
+      for (size_t i = 0; i < patterns.size(); i++) {
+        const RealPattern &p = patterns[i];
+        const bool traced = reports <= 3;
+        std::string ta, tb;
+        if (traced) {
+          MESS_set(MESS_ADD_QUIET, trace);
+          testing::internal::CaptureStdout();
+        }
+        Slot a[MAX_DEST], b[MAX_DEST];
+        int ra = call_scanp(&pp, p.pat, p.kinds, a);
+        parse_param pa = pp;
+        if (traced) {
+          ta = testing::internal::GetCapturedStdout();
+          testing::internal::CaptureStdout();
+        }
+        int rb = call_prepared(&pp, &progs[i], p.kinds, b);
+        if (traced) {
+          tb = testing::internal::GetCapturedStdout();
+          MESS_set(MESS_REMOVE_QUIET, trace);
+        }
+        SCOPED_TRACE(std::string(p.pat) + " at \"" + (line.c_str() + off) + "\"");
+        ASSERT_EQ(ra, rb);
+        ASSERT_EQ(pa.len, pp.len);
+        ASSERT_EQ(pa.done, pp.done);
+        ASSERT_EQ(pa.assigned, pp.assigned);
+        ASSERT_EQ(show(p.kinds, a), show(p.kinds, b));
+        ASSERT_EQ(ta, tb);
+        if (traced) {
+          ASSERT_NE(ta, "");
+        }
+      }
+    }
+  }
+  EXPECT_EQ(reports, 200);
 }
 
 }  // namespace

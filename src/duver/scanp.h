@@ -111,6 +111,47 @@ int scanp_set(parse_param *param, char *str);
 int scanp(parse_param *param, const char *pat, ...);
 int vscanp(parse_param *param, const char *pat, va_list ap);
 
+/* A pattern taken apart once for many scans: scanp_compile reads the
+ * pattern into its elements, and scanp_run matches them with exactly the
+ * results, stores, warnings and trace scanp gives for the text, without
+ * reading the pattern again. The destinations come in an array, one
+ * pointer per assigning directive in pattern order, each of the type the
+ * directive needs (int *, float * or char *). The pattern text must outlive
+ * the program; elements beyond SCANP_PROG_MAX are read from the text at
+ * each scan. */
+constexpr int SCANP_PROG_MAX = 24;
+
+struct scanp_elem {
+  const char *next;  /* the pattern behind the element; null behind a
+                        malformed directive */
+  const char *text;  /* the plain character, the set or the alternatives
+                        (not terminated); a malformed directive: its start */
+  const char *miss;  /* missing-value text, not terminated; null when none */
+  int text_len;
+  int miss_len;
+  int width;         /* 999 when none was given */
+  char kind;         /* ' ' white space, 'c' a plain character, '%' a
+                        directive, '!' a malformed directive */
+  char conv;         /* conversion: d D f F s S A N c w W [ ( n */
+  bool suppress;     /* '*' */
+  bool less;         /* '<' */
+  bool has_width;
+  bool negate;       /* [^...] */
+};
+
+struct scanp_prog {
+  const char *pat;  /* the pattern (not owned) */
+  int count;        /* elements taken apart */
+  const char *rest; /* the pattern behind them, null when there is none */
+  scanp_elem elem[SCANP_PROG_MAX];
+};
+
+/* Prepares prog for pat; returns 1, or 0 when part of pat is left to be
+ * read at each scan. */
+int scanp_compile(scanp_prog *prog, const char *pat);
+/* scanp with a prepared pattern and the destinations in an array. */
+int scanp_run(parse_param *param, const scanp_prog *prog, void *const *dest);
+
 /* Cursor moves; each returns 1. The cursor is kept within 0..length. */
 int scanp_inc(parse_param *param);               /* off += len */
 int scanp_inc_off(parse_param *param, int off);  /* off += off */
