@@ -191,6 +191,14 @@ int to_int(const char *p, const char *q) {
 }
 
 float to_float(const char *p, const char *q) {
+  /* whole numbers of up to seven digits, nearly all of them, are exact */
+  const char *d = p < q && *p == '-' ? p + 1 : p;
+  if (d < q && q - d <= 7) {
+    int n = 0;
+    const char *x = d;
+    while (x < q && is_digit(static_cast<unsigned char>(*x))) n = n * 10 + (*x++ - '0');
+    if (x == q) return d > p ? -static_cast<float>(n) : static_cast<float>(n);
+  }
   float v = 0.0f;
   auto r = std::from_chars(p, q, v);
   if (r.ec == std::errc::result_out_of_range) {

@@ -19,20 +19,28 @@ namespace {
 int read_piece(FILE *file, char *str, int len) {
   int n = 0;
   int c = EOF;
-  while (n < len && (c = getc(file)) != EOF && c != '\n') str[n++] = static_cast<char>(c);
+  while (n < len && (c = getc_unlocked(file)) != EOF && c != '\n') str[n++] = static_cast<char>(c);
   if (c == '\n') ungetc(c, file);
   if (n == 0 && c == EOF) return EOF;
   if (n > 0) str[n] = '\0';
   return n;
 }
 
-int read_line(FILE *file, char *str, int len) {
-  if (file == nullptr || str == nullptr || len < 1) return EOF;
+int read_line_locked(FILE *file, char *str, int len) {
   int n = read_piece(file, str, len);
   if (n != 0) return n;
-  getc(file); /* the line feed left by the previous call */
+  getc_unlocked(file); /* the line feed left by the previous call */
   n = read_piece(file, str, len);
   if (n == 0) str[0] = '\0';
+  return n;
+}
+
+/* The stream is locked once for the line, not once per byte. */
+int read_line(FILE *file, char *str, int len) {
+  if (file == nullptr || str == nullptr || len < 1) return EOF;
+  flockfile(file);
+  int n = read_line_locked(file, str, len);
+  funlockfile(file);
   return n;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -242,6 +243,23 @@ TEST(Scanp, PatternTablePrepared) {
     std::memcpy(buf.get(), c.text, n);
     parse_param pp{buf.get(), static_cast<int>(n), 0, 0, 0, 0, 0};
     check_case(c, &pp, true);
+  }
+}
+
+/* Reals are what the C library makes of the same characters, to the bit
+ * (the sign of a negative zero included). */
+TEST(Scanp, RealsAsTheLibraryReadsThem) {
+  const char *texts[] = {"0", "-0", "7", "-12", "1013", "9999999", "-9999999", "16777217",
+                         "123456789", "29.92", "-0.5", "1e3", "00000001"};
+  for (const char *t : texts) {
+    SCOPED_TRACE(t);
+    std::string text = t;
+    parse_param pp;
+    scanp_set(&pp, text.data());
+    float v = 777.0f;
+    ASSERT_EQ(scanp(&pp, "%f", &v), 1);
+    float want = std::strtof(t, nullptr);
+    EXPECT_EQ(std::memcmp(&v, &want, sizeof v), 0) << v << " " << want;
   }
 }
 
