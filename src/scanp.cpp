@@ -372,6 +372,25 @@ template <typename Dests>
   }
 }
 
+/* Matches the elements in turn, with a trace line behind each that
+ * matched when Trace is set. Returns whether all of them matched. */
+template <bool Trace, typename Dests>
+inline bool walk(Match *m, const char *pat, const scanp_elem *elems, int count, const char *rest,
+                 Dests &dests) {
+  for (int i = 0; i < count; i++) {
+    if (!match_elem(m, elems[i], pat, dests)) return false;
+    if (Trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", elems[i].next, trace_len(m->s, m->end), m->s);
+  }
+  while (rest != nullptr && *rest != '\0') {
+    scanp_elem e;
+    parse_elem(rest, &e);
+    if (!match_elem(m, e, pat, dests)) return false;
+    rest = e.next;
+    if (Trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", rest, trace_len(m->s, m->end), m->s);
+  }
+  return true;
+}
+
 /*
  * One scan: the elements of a prepared pattern first (elems, count), then
  * whatever of the pattern text follows them (rest; the whole pattern when
@@ -389,18 +408,8 @@ int scan(parse_param *param, const char *pat, const scanp_elem *elems, int count
   Match m;
   m.begin = m.s = param->ptr + param->off;
   m.end = param->ptr + param->length;
-  bool ok = true;
-  for (int i = 0; ok && i < count; i++) {
-    ok = match_elem(&m, elems[i], pat, dests);
-    if (ok && trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", elems[i].next, trace_len(m.s, m.end), m.s);
-  }
-  while (ok && rest != nullptr && *rest != '\0') {
-    scanp_elem e;
-    parse_elem(rest, &e);
-    ok = match_elem(&m, e, pat, dests);
-    rest = e.next;
-    if (ok && trace) MESS_print(SCANP_TRACE, "     :%s:%.*s:\n", rest, trace_len(m.s, m.end), m.s);
-  }
+  const bool ok = trace ? walk<true>(&m, pat, elems, count, rest, dests)
+                        : walk<false>(&m, pat, elems, count, rest, dests);
 
   param->done = ok ? 1 : 0;
   param->len = static_cast<int>(m.s - m.begin);
