@@ -35,6 +35,17 @@ inline bool optional(const Directive &d) {
   return d.conv == '(' && d.less && !d.has_width && d.miss == nullptr;
 }
 
+/* Records where an alternative ends (at end, within the text); alts
+ * becomes -1 when they do not fit, and stays so. */
+inline void note_alt_end(Directive *d, int *alts, int end) {
+  if (*alts < 0) return;
+  if (*alts == SCANP_ALT_MAX || end > UCHAR_MAX) {
+    *alts = -1;
+    return;
+  }
+  d->alt_end[(*alts)++] = static_cast<unsigned char>(end);
+}
+
 /* Reads the directive that starts after a '%'. Returns the pattern
  * position behind it, or null when the directive is malformed. */
 const char *parse_directive(const char *p, Directive *d) {
@@ -83,9 +94,15 @@ const char *parse_directive(const char *p, Directive *d) {
     case '(': {
       p++;
       d->text = p;
-      while (*p != '\0' && *p != ')') p++;
+      int alts = 0;
+      while (*p != '\0' && *p != ')') {
+        if (*p == '|') note_alt_end(d, &alts, static_cast<int>(p - d->text));
+        p++;
+      }
       if (*p == '\0') return nullptr;
       d->text_len = static_cast<int>(p - d->text);
+      note_alt_end(d, &alts, d->text_len);
+      d->alts = static_cast<unsigned char>(std::max(alts, 0));
       return p + 1;
     }
     case 'd': case 'D': case 'f': case 'F': case 's': case 'S': case 'A':
@@ -290,7 +307,17 @@ float to_float(const char *p, const char *q) {
 [[gnu::always_inline]] inline bool match_alternatives(Match *m, const Directive &d, void *dest) {
   const long avail = m->end - m->s;
   const char *set_end = d.text + d.text_len;
-  for (const char *a = d.text;;) {
+  for (int i = 0, from = 0; i < d.alts; from = d.alt_end[i++] + 1) {
+    /* where the alternatives end is known: each is compared in one go */
+    const char *a = d.text + from;
+    const int n = d.alt_end[i] - from;
+    if (n > avail || (n > 0 && (*a != *m->s || !same(a, m->s, n)))) continue;
+    store_text(dest, a, std::min(n, SCANP_CONV_MAX), true);
+    m->s += n;
+    count(m, dest, true);
+    return true;
+  }
+  for (const char *a = d.text; d.alts == 0;) {
     const char *x = a;
     const char *t = m->s;
     while (x < set_end && *x != '|' && t < m->end && *t == *x) x++, t++;

@@ -315,11 +315,7 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
     if (end > data && end[-1] == '=') break;
   }
   strmcat(data, " ", SFC_RAW_DATA);
-
-  for (char *p = data; *p; p++) {
-    unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c >= 0x80) *p = ' ';
-  }
+  /* every line was cleaned as it was read: no control or 8-bit bytes */
   if (char *eq = strrchr(data, '=')) *eq = ' ';
 
   int kind = *format % 8;

@@ -120,6 +120,7 @@ int vscanp(parse_param *param, const char *pat, va_list ap);
  * the program; elements beyond SCANP_PROG_MAX are read from the text at
  * each scan. */
 constexpr int SCANP_PROG_MAX = 24;
+constexpr int SCANP_ALT_MAX = 16; /* alternatives whose ends are noted */
 
 struct scanp_elem {
   const char *next;  /* the pattern behind the element; null behind a
@@ -137,6 +138,9 @@ struct scanp_elem {
   bool less;         /* '<' */
   bool has_width;
   bool negate;       /* [^...] */
+  unsigned char alts; /* (...): alternatives noted in alt_end, 0 when
+                         there are more or the text is too long */
+  unsigned char alt_end[SCANP_ALT_MAX]; /* end of each within text */
 };
 
 struct scanp_prog {
