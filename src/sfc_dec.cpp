@@ -180,6 +180,9 @@ int SFC_get_prhour() { return R.prhour; }
  * Headings ("SAUS70 KWBC", "METAR SAUS70 121800") are no part of a report.
  */
 int SFC_chk_type(const char *line, char *id, char *rep_type) {
+  char id_buf[SFC_RAW_ID + 1], type_buf[SFC_RAW_ID + 1];
+  if (!id) id = id_buf;
+  if (!rep_type) rep_type = type_buf;
   if (!line || !*line) return -1;
   id[0] = '\0';
   rep_type[0] = '\0';
@@ -239,6 +242,8 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
 }
 
 int SFC_chk_locate(const char *data, int *bulletin) {
+  int unused = 0;
+  if (!bulletin) bulletin = &unused;
   if (!data || !*data) return 0;
   char t1[SFC_RAW_ID + 1] = "", t2[SFC_RAW_ID + 1] = "";
   read_two_tokens(data, 0, t1, t2);
@@ -282,6 +287,7 @@ int SFC_chk_locate(const char *data, int *bulletin) {
  * look-ahead buffer for the next call.
  */
 int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) {
+  if (!ifile || !data || !id || !format || !bulletin) return -1;
   char rep_type[SFC_RAW_ID + 1];
 
   SFC_chk_locate(R.cur_line, bulletin);
