@@ -226,6 +226,14 @@ TEST_F(E2E, MergingRepeatedAndCorrectedReports) {
   EXPECT_EQ(text_ids(text, 2), (std::vector<std::string>{"KDEN", "KBOS"}));
   EXPECT_EQ(zel_line(text, "KBOS"), "KBOS 356 176 3015 982 -99 10.0 -99C - @1754 #AO2  $");
 
+  /* a level names the groups merged: 2 takes kind and time only, 0 is no
+   * merging at all */
+  r = duver("-pf over -pa update=2 " + kRepeats);
+  text = out(kText);
+  EXPECT_EQ(zel_line(text, "KBOS"), "KBOS 356 176 3015 982 -99 10.0 -99C - @1754 #AO2  $");
+  r = duver("-pf over -pa update,update=0 " + kRepeats);
+  EXPECT_EQ(text_ids(out(kText), 2).size(), 4u);
+
   /* merged records go out at the end, with specials if asked for */
   r = duver("-pf over -pa update,spec " + kRepeats);
   EXPECT_EQ(text_ids(out(kText), 2), (std::vector<std::string>{"KDEN", "KBOS", "KDEN"}));
