@@ -447,3 +447,31 @@ TEST_F(E2E, RealHourHandChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The installed program finds its configuration through the defaults file
+ * that the installation writes; here under a temporary prefix, which a
+ * user points zeldefault at (the prefix /usr/local needs nothing). */
+TEST(Install, TheInstalledProgramFindsItsConfiguration) {
+  testutil::TempDir prefix, work;
+  std::string build = fs::path(testutil::duver()).parent_path().string();
+  auto r = testutil::run("cmake --install " + build + " --prefix " + prefix.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string etc = prefix.file("zel/etc");
+  for (const char *f : {"zel.cfg", "name_conv", "sao.cty"})
+    EXPECT_TRUE(fs::exists(etc + "/" + f)) << f;
+  EXPECT_NE(testutil::read_file(etc + "/zel.cfg").find("*file_path: \"" + etc + "/\""),
+            std::string::npos);
+
+  fs::copy_file(kHour, work.file("2024010518_sao.wmo"));
+  r = testutil::run("cd " + work.path() + " && zeldefault=" + etc + " " + prefix.file("bin/duver") +
+                    " -ba -ou cdf 2024010518_sao.wmo");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Cdf cdf(work.file("24010518_sao.cdf"));
+  ASSERT_EQ(cdf.records(), 3u);
+  EXPECT_EQ(cdf.text("id", 0), "KDEN");
+  EXPECT_FLOAT_EQ(cdf.num("lat", 0), 39.83f); /* from the installed station file */
+}
+
+}  // namespace
