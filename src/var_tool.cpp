@@ -343,12 +343,12 @@ int VAR_get_num() { return V.varnum; }
 int VAR_setup(const char *filename, const char *var_str) {
   VAR_param_decode();
   VAR_init();
-  std::string spec = var_str != nullptr ? var_str : "";
+  std::string text = var_str != nullptr ? var_str : "";
   std::string file = filename != nullptr ? filename : "";
-  if (strnicmp(spec.c_str(), "fi:", 3) == 0 && spec.size() >= 3) {
-    size_t colon = spec.find(':', 3);
-    file = spec.substr(3, colon == std::string::npos ? std::string::npos : colon - 3);
-    spec = colon == std::string::npos ? "" : spec.substr(colon + 1);
+  if (strnicmp(text.c_str(), "fi:", 3) == 0 && text.size() >= 3) {
+    size_t colon = text.find(':', 3);
+    file = text.substr(3, colon == std::string::npos ? std::string::npos : colon - 3);
+    text = colon == std::string::npos ? "" : text.substr(colon + 1);
   }
   if (!file.empty()) VAR_open_file(file.c_str());
 
@@ -362,7 +362,7 @@ int VAR_setup(const char *filename, const char *var_str) {
   c0.lstat = VAR_dec_level("", &c0.ltype, &c0.level, lunits);
   V.base_ind = 0;
 
-  VAR_process(spec.c_str());
+  VAR_process(text.c_str());
 
   for (int i = 0; i < V.varnum; i++) {
     MESS_print(TRACE, "Var: %d -- ", i);

@@ -41,14 +41,14 @@ class VarTest : public resutil::ResTest {
   static void use_fixtures() { RES_put("file_path", testutil::data_path("var").c_str()); }
 };
 
-struct SpecCase {
-  const char *spec;
+struct VarCase {
+  const char *text;
   const char *entries;
 };
 
-void PrintTo(const SpecCase &c, std::ostream *os) { *os << '"' << c.spec << '"'; }
+void PrintTo(const VarCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
 
-const SpecCase kSpecCases[] = {
+const VarCase kVarCases[] = {
     // items: name, units, type word, format
     {"temp:F:%6.1f,wspd:kt,wdir", "temp:F:%6.1f:T2:F0 wspd:kt::T2:F0 wdir:::T2:F0"},
     {"temp:F:cont:%5.1f", "temp:F:%5.1f:T11:F0"},
@@ -91,17 +91,17 @@ const SpecCase kSpecCases[] = {
     {"empty", "empty:::T2:F0"},
 };
 
-class VarSpec : public VarTest, public ::testing::WithParamInterface<SpecCase> {};
+class VarText : public VarTest, public ::testing::WithParamInterface<VarCase> {};
 
-TEST_P(VarSpec, MakesTheEntries) {
-  const SpecCase &c = GetParam();
+TEST_P(VarText, MakesTheEntries) {
+  const VarCase &c = GetParam();
   use_fixtures();
-  EXPECT_EQ(VAR_setup("defs.var", c.spec), c.entries[0] != '\0' ? 1 : 0);
+  EXPECT_EQ(VAR_setup("defs.var", c.text), c.entries[0] != '\0' ? 1 : 0);
   EXPECT_EQ(summary(), c.entries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VarSpec, ::testing::ValuesIn(kSpecCases),
-                         [](const ::testing::TestParamInfo<SpecCase> &info) {
+INSTANTIATE_TEST_SUITE_P(Table, VarText, ::testing::ValuesIn(kVarCases),
+                         [](const ::testing::TestParamInfo<VarCase> &info) {
                            return "case" + std::to_string(info.index);
                          });
 
@@ -205,9 +205,9 @@ TEST_F(VarTest, DeepNestingAndDefinitionLoopsAreBounded) {
   std::string funcs;
   for (int i = 0; i < 300; i++) funcs += "f(";
   funcs += "x" + std::string(300, ')');
-  for (const std::string &spec : {deep, funcs, std::string("p"), std::string(400, '{')}) {
-    VAR_setup("defs.var", spec.c_str());
-    EXPECT_LE(VAR_get_num(), VAR_MAX) << spec.substr(0, 20);
+  for (const std::string &text : {deep, funcs, std::string("p"), std::string(400, '{')}) {
+    VAR_setup("defs.var", text.c_str());
+    EXPECT_LE(VAR_get_num(), VAR_MAX) << text.substr(0, 20);
   }
   VAR_setup("defs.var", funcs.c_str());
   EXPECT_EQ(VAR_get_num(), VAR_MAX_BASE - 1);  // heads as deep as contexts allow
