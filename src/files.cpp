@@ -753,7 +753,7 @@ int FILE_set_date(const Date *date, char *out_file) {
   if (S.conv.empty()) {
     out = S.filename.empty() ? "filename" : S.filename;
   } else if (FILE_is_stdio(S.conv.c_str())) {
-    out = "-";
+    out.assign(1, '-'); /* assign, not operator=: g++ 12 warns falsely (-Wrestrict) on a short literal */
     S.filename = out;
     S.filename_type = 1;
   } else {
