@@ -401,7 +401,8 @@ int write_zel4(const SFC_report *r, bool extra) {
     put_zeros(&l, spd, 3);
     put_char(&l, ' ');
   } else {
-    put_zeros(&l, to_int(dir / 10 * 100 + r->w_spd, -999), 4);
+    /* In long: an absurd direction cannot overflow on its way to -999. */
+    put_zeros(&l, to_int((long)(dir / 10) * 100 + r->w_spd, -999), 4);
     put_char(&l, ' ');
   }
 

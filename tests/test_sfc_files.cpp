@@ -90,6 +90,8 @@ TEST_F(SfcFiles, TextValuesRoundScaleAndWiden) {
        "CYYZ -99 -99 -999 -99 -99 -99 -99M - $\n"},
       {"105 knots as six digits", SFC_ZEL4, [](SFC_report &r) { r.w_dir = 273, r.w_spd = 105; },
        "CYYZ -99 -99 270105 -99 -99 -99 -99M - $\n"},
+      {"direction beyond any wind", SFC_ZEL4, [](SFC_report &r) { r.w_dir = 1e9f, r.w_spd = 5; },
+       "CYYZ -99 -99 -999 -99 -99 -99 -99M - $\n"},
       {"direction in tens, speed in two digits", SFC_ZEL4,
        [](SFC_report &r) { r.w_dir = 275, r.w_spd = 5; }, "CYYZ -99 -99 2705 -99 -99 -99 -99M - $\n"},
       {"pressure 1050.0 modulo 1000 zel4", SFC_ZEL4, [](SFC_report &r) { r.pmb = 1050.0f; },

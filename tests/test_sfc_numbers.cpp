@@ -266,7 +266,7 @@ std::string ref_zel4(const SFC_report *r, bool extra) {
   else if (r->w_spd >= 100)
     l.put("%03d%03d ", dir / 5 * 5, spd);
   else
-    l.put("%04d ", ref_int(dir / 10 * 100 + r->w_spd, -999));
+    l.put("%04d ", ref_int((long)(dir / 10) * 100 + r->w_spd, -999));
   if (present(r->alt)) l.put("%3d ", alt_code(r->alt)); else l.put("-99 ");
   int p = present(r->pmb) ? ref_int(r->pmb * 10 + 0.1, MISSING) : MISSING;
   if (p != MISSING)
