@@ -161,10 +161,16 @@ void put_bytes(Line *l, const char *s, int n) {
   l->len += n;
 }
 
-/* A literal piece of the layout. */
+/* A literal piece of the layout, copied whole while it fits. */
 template <size_t N>
 void put_lit(Line *l, const char (&s)[N]) {
-  put_bytes(l, s, (int)N - 1);
+  constexpr int n = (int)N - 1;
+  if (l->len + n <= LINE_ROOM - 1) {
+    memcpy(l->buf + l->len, s, n);
+    l->len += n;
+  } else {
+    put_bytes(l, s, n);
+  }
 }
 
 /* "%*.*ld", or "%0*ld" with zero set. */
@@ -1151,8 +1157,13 @@ int SFC_num_fixed(char *out, double v, int width, int prec) {
       const uint64_t half = UINT64_C(1) << (k - 1);
       if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     }
-    whole = q / POW10[prec];
-    frac = q % POW10[prec];
+    /* Constant divisors become multiplications. */
+    switch (prec) {
+      case 0: whole = q, frac = 0; break;
+      case 1: whole = q / 10, frac = q % 10; break;
+      case 2: whole = q / 100, frac = q % 100; break;
+      default: whole = q / 1000, frac = q % 1000; break;
+    }
   }
 
   char buf[SFC_NUM_ROOM];
