@@ -2,6 +2,8 @@
 
 #include <netcdf.h>
 
+#include "duver/cdf_lib.h"
+
 #include <cstdio>
 #include <cstring>
 #include <vector>

@@ -1,6 +1,8 @@
 #include "duver/date.h"
 
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +57,9 @@ bool starts_with(const char *s, const char *word) {
   return true;
 }
 
+/* A minute count written as a positive number before the hour. */
+int before(int minutes) { return minutes == INT_MIN ? INT_MAX : -minutes; }
+
 struct HourRequest {
   int32_t hour = MISS, min = MISS;
   bool show_for = false, show_range = false;
@@ -68,7 +73,7 @@ void decode_hour_value(const char *v, HourRequest *r) {
   if (n >= 2) {
     r->hour = a;
     r->min = b;
-    if (n >= 3) S.min_pre = -c;
+    if (n >= 3) S.min_pre = before(c);
     if (n == 4) S.min_post = d;
     r->show_for = true;
     r->show_range = n >= 3;
@@ -78,14 +83,14 @@ void decode_hour_value(const char *v, HourRequest *r) {
   if (n >= 1) {
     r->hour = a;
     r->min = 0;
-    if (n >= 2) S.min_pre = -b;
+    if (n >= 2) S.min_pre = before(b);
     if (n == 3) S.min_post = c;
     r->show_for = true;
     r->show_range = n >= 2;
     return;
   }
   if (sscanf(v, ":-%d+%d", &a, &b) == 2) {
-    S.min_pre = -a;
+    S.min_pre = before(a);
     S.min_post = b;
     r->show_range = true;
     return;
@@ -95,7 +100,7 @@ void decode_hour_value(const char *v, HourRequest *r) {
     r->hour = fd.hour;
     r->min = fd.min;
     n = sscanf(v + 5, "-%d+%d", &a, &b);
-    if (n >= 1) S.min_pre = -a;
+    if (n >= 1) S.min_pre = before(a);
     if (n == 2) S.min_post = b;
     r->show_for = true;
     r->show_range = n >= 1;
@@ -120,13 +125,13 @@ void decode_hour_value(const char *v, HourRequest *r) {
     };
     if (sscanf(t, "-%d-%d+%d", &a, &b, &c) == 3) {
       back(a);
-      S.min_pre = -b;
+      S.min_pre = before(b);
       S.min_post = c;
       r->show_range = true;
     } else if (sscanf(t, "-%d+%d", &a, &b) == 2) {
       r->hour = fd.hour;
       r->min = 0;
-      S.min_pre = -a;
+      S.min_pre = before(a);
       S.min_post = b;
       r->show_range = true;
     } else if (sscanf(t, "-%d", &a) == 1) {
@@ -135,7 +140,7 @@ void decode_hour_value(const char *v, HourRequest *r) {
       r->hour = fd.hour;
       r->min = (n == 1 || n == 3) ? a : 0;
       if (n == 3) {
-        S.min_pre = -b;
+        S.min_pre = before(b);
         S.min_post = c;
       }
       r->show_range = true;
@@ -159,10 +164,10 @@ void decode_hour_value(const char *v, HourRequest *r) {
 int32_t DATE_round_part(int32_t want, int32_t have) {
   if (want == MISS || want >= 0) return want;
   if (have == MISS) return MISS;
-  int32_t v = -want;
-  int32_t k = v / 100, n = v % 100;
+  int64_t v = -static_cast<int64_t>(want);
+  int64_t k = v / 100, n = v % 100;
   if (n == 0) return have;
-  return have / n * n + k;
+  return static_cast<int32_t>(have / n * n + k);
 }
 
 int DATE_init(Date *date) {
@@ -289,7 +294,10 @@ int DATE_set_TZ(const char *str) {
   float hours = 0;
   int n = sscanf(str, "%4[^:]:%f", name, &hours);
   if (n >= 1) snprintf(S.tz_str, sizeof S.tz_str, " %s", name);
-  if (n == 2) S.tz_off = static_cast<int>(hours * 3600.0f);
+  /* zones lie within a day of UTC; anything else is no offset at all */
+  if (n == 2) S.tz_off = (std::isfinite(hours) && std::fabs(hours) <= 24.0f)
+                             ? static_cast<int>(hours * 3600.0f)
+                             : 0;
   return 0;
 }
 
@@ -338,10 +346,10 @@ int DATE_set_range(int pre, int post) {
  * about twelve hours of the decoding hour, across midnight when needed. */
 int DATE_chk_range(int hhmm) {
   if (hhmm == MISS) return 0;
-  int h = hhmm / 100, m = hhmm % 100;
-  int H = S.file_date.hour, M = S.file_date.min;
+  int64_t h = hhmm / 100, m = hhmm % 100;
+  int64_t H = S.file_date.hour, M = S.file_date.min;
   int64_t d;
-  int x = h - H;
+  int64_t x = h - H;
   if (x == 0) {
     d = 0;
   } else if (x == -1 || (h == 23 && H == 0)) {

@@ -18,6 +18,7 @@
 #include "duver/files.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
+#include "duver/string.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ const char *last_component(const char *pattern) {
 
 bool tag_defined(const char *word) {
   for (const auto &t : S.tags)
-    if (strcasecmp(t.c_str(), word) == 0) return true;
+    if (stricmp(t.c_str(), word) == 0) return true;
   return false;
 }
 
@@ -141,7 +142,7 @@ bool control_line(const char *w1, const char *w2, int nwords) {
   }
   if (strcmp(w1, "UNDEF") == 0 && has_tag) {
     for (auto it = S.tags.begin(); it != S.tags.end(); ++it)
-      if (strcasecmp(it->c_str(), w2) == 0) {
+      if (stricmp(it->c_str(), w2) == 0) {
         S.tags.erase(it);
         break;
       }

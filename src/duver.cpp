@@ -6,10 +6,15 @@
  * defaults files, the environment and the command line. With -h the
  * program prints its help and ends; otherwise it prints its banner and
  * runs the conversion.
+ *
+ * Exit status: 0 for every normal end (help, a kept output file, a run
+ * done); 1 when the output file could not be created, read or written; 2
+ * when not one input file could be read.
  */
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
+#include "duver/sfc_dec.h"
 
 namespace {
 
@@ -40,6 +45,5 @@ int main(int argc, char **argv) {
   }
 
   MESS_print_prog("SURFACE METAR/SA DATA CONVERSION PROGRAM");
-  /* The conversion run (SFC_decode_all) starts here. */
-  return 0;
+  return SFC_decode_all();
 }

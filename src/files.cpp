@@ -210,7 +210,7 @@ int32_t want_part(int32_t set, int32_t have) {
  * a rounding request in the requested date. */
 int field_period(const Field &f, int32_t set) {
   if (set != MISS && set < 0) {
-    int n = (-set) % 100;
+    int n = static_cast<int>((-static_cast<int64_t>(set)) % 100);
     return n > 0 ? n : 1;
   }
   return f.step;
@@ -753,7 +753,7 @@ int FILE_set_date(const Date *date, char *out_file) {
   if (S.conv.empty()) {
     out = S.filename.empty() ? "filename" : S.filename;
   } else if (FILE_is_stdio(S.conv.c_str())) {
-    out = "-";
+    out.assign(1, '-'); /* assign, not operator=: g++ 12 warns falsely (-Wrestrict) on a short literal */
     S.filename = out;
     S.filename_type = 1;
   } else {
@@ -1050,8 +1050,9 @@ int FILE_first(const Date *date) {
     int h = 0, m = 0;
     int n = sscanf(p, "%d:%d", &h, &m);
     if (n >= 1) {
-      if (neg || h < 0) m = -abs(m);
-      S.range = static_cast<int64_t>(h) * 3600 + static_cast<int64_t>(m) * 60;
+      int64_t mins = m;
+      if (neg || h < 0) mins = -std::llabs(mins);
+      S.range = static_cast<int64_t>(h) * 3600 + mins * 60;
     }
     if (const char *comma = strchr(nh, ',')) {
       int sh = 0, sm = 0;
@@ -1135,7 +1136,9 @@ FILE *FILE_open(const char *name, const char *access) {
 }
 
 int FILE_close(FILE *file) {
-  if (file == nullptr || file == stdin || file == stdout || file == stderr) return 0;
+  if (file == nullptr || file == stdin) return 0;
+  /* standard streams stay open, but their write errors still count */
+  if (file == stdout || file == stderr) return (fflush(file) != 0 || ferror(file)) ? EOF : 0;
   for (size_t i = 0; i < S.pipes.size(); i++) {
     if (S.pipes[i] == file) {
       S.pipes.erase(S.pipes.begin() + static_cast<long>(i));

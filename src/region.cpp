@@ -89,10 +89,10 @@ bool read_float(const char *s, float *out) {
   return true;
 }
 
-/* The region file name joined to the "file_path" directory. */
-void region_path(const char *file, char *dst) {
-  FILE_add_path(RES_get("file_path"), file, dst);
-  if (dst[0] == '\0') copy_text(dst, FILE_NAME_LEN, file);
+/* The region file name joined to the "file_path" directory; false when
+ * the joined name does not fit. */
+bool region_path(const char *file, char *dst) {
+  return FILE_add_path(RES_get("file_path"), file, dst) == 0;
 }
 
 struct FileCloser {
@@ -317,9 +317,9 @@ int set_region(const char *item, Domain *d) {
     return 0;
   }
   char path[FILE_NAME_LEN];
-  region_path(DOM_DEF_FILE, path);
   char text[DOM_STR_LEN];
-  if (R.depth < MAX_NESTING && DOM_search_file(path, item, text, sizeof text)) {
+  if (R.depth < MAX_NESTING && region_path(DOM_DEF_FILE, path) &&
+      DOM_search_file(path, item, text, sizeof text)) {
     R.depth++;
     DOM_decode(text, d);
     R.depth--;

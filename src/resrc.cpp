@@ -21,7 +21,6 @@
 #include "duver/files.h"
 #include "duver/flag.h"
 #include "duver/mess.h"
-#include "duver/maptran.h"
 #include "duver/mqueue.h"
 #include "duver/region.h"
 #include "duver/string.h"
@@ -71,15 +70,16 @@ void copy_bounded(char *dst, size_t size, const char *src) {
   dst[n] = '\0';
 }
 
-bool is_prefix_of(const char *name, const char *word, bool ignore_case) {
-  size_t n = strlen(name);
-  if (n == 0 || n > strlen(word)) return false;
-  return ignore_case ? strncasecmp(name, word, n) == 0 : strncmp(name, word, n) == 0;
-}
-
 bool starts_with(const char *s, const char *prefix, bool ignore_case) {
   size_t n = strlen(prefix);
-  return ignore_case ? strncasecmp(s, prefix, n) == 0 : strncmp(s, prefix, n) == 0;
+  if (strlen(s) < n) return false;
+  if (ignore_case) return strnicmp(s, prefix, static_cast<int>(n)) == 0;
+  return strncmp(s, prefix, n) == 0;
+}
+
+/* A non-empty name that is the start of word. */
+bool is_prefix_of(const char *name, const char *word, bool ignore_case) {
+  return name[0] != '\0' && starts_with(word, name, ignore_case);
 }
 
 /* -x... or --x... with a letter after the hyphens. */
@@ -137,9 +137,9 @@ bool keyed(const RES_defobj &d) { return usable(d) && d.cmd != nullptr && d.pos 
  * name; all without regard to case. -1 when none. */
 int lookup_option(const RES_defobj *table, const char *name) {
   for (int i = 0; table[i].def != nullptr; i++)
-    if (keyed(table[i]) && strcasecmp(name, table[i].cmd) == 0) return i;
+    if (keyed(table[i]) && stricmp(name, table[i].cmd) == 0) return i;
   for (int i = 0; table[i].def != nullptr; i++)
-    if (keyed(table[i]) && strcasecmp(name, table[i].def) == 0) return i;
+    if (keyed(table[i]) && stricmp(name, table[i].def) == 0) return i;
   if (is_name_option(name, true) || is_default_option(name, true)) return -1;
   for (int i = 0; table[i].def != nullptr; i++)
     if (keyed(table[i]) && is_prefix_of(name, table[i].def, true)) return i;
@@ -278,11 +278,11 @@ void decode_hour(const char *str, Date *d) {
 }
 
 void conv_file_param(const char *v) {
-  if (strcasecmp(v, "use") == 0 || strcasecmp(v, "reuse") == 0)
+  if (stricmp(v, "use") == 0 || stricmp(v, "reuse") == 0)
     FLAG_set(FLAG_FILE_PARAM, 3);
-  else if (strcasecmp(v, "over") == 0 || strcasecmp(v, "calc") == 0 || strcasecmp(v, "recalc") == 0)
+  else if (stricmp(v, "over") == 0 || stricmp(v, "calc") == 0 || stricmp(v, "recalc") == 0)
     FLAG_set(FLAG_FILE_PARAM, 1);
-  else if (strcasecmp(v, "app") == 0)
+  else if (stricmp(v, "app") == 0)
     FLAG_set(FLAG_FILE_PARAM, 2);
 }
 
@@ -296,7 +296,7 @@ void conv_plot_type(const char *v) {
                {"pm", 55},    {"skewt", 62}, {"ema", 63},   {"teph", 64},   {"rteph", 65},
                {"stuve", 61}, {"hodo", 69}};
   for (const auto &t : types)
-    if (strcasecmp(v, t.word) == 0) {
+    if (stricmp(v, t.word) == 0) {
       FLAG_set(FLAG_PLOT_TYPE, t.code);
       return;
     }
@@ -324,16 +324,16 @@ void conv_draw(const char *v) {
     } else if (k == 0) {
       FLAG_resetplot(0);
     }
-    if (strcasecmp(item, "none") == 0) {
+    if (stricmp(item, "none") == 0) {
       FLAG_setplot(PLOT_ALL, 0);
-    } else if (strcasecmp(item, "all") == 0) {
+    } else if (stricmp(item, "all") == 0) {
       FLAG_setplot(PLOT_ALL, 1);
-    } else if (strcasecmp(item, "text") == 0) {
+    } else if (stricmp(item, "text") == 0) {
       FLAG_setplot(PLOT_TEXT, on);
       FLAG_setplot(PLOT_BORD, on);
     } else {
       for (const auto &p : parts)
-        if (strcasecmp(item, p.word) == 0) FLAG_setplot(p.slot, on);
+        if (stricmp(item, p.word) == 0) FLAG_setplot(p.slot, on);
     }
   }
   free_parsed_array(argc, argv);
@@ -383,7 +383,9 @@ int RES_append(int index, const char *name, const char *data, DEF_convert cvt) {
   return 0;
 }
 
-int RES_put(const char *name, const char *value) { return RES_new(RES_FREE, name, value, CV_string); }
+int RES_put(const char *name, const char *value) {
+  return RES_new(RES_FREE, name, value, CV_string);
+}
 
 const char *RES_get(const char *name) {
   const Node *n = find_node(name);
@@ -454,11 +456,11 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
   }
   if (cvt == CV_bool && out != nullptr) {
     int *b = static_cast<int *>(out);
-    if (data == nullptr || strcasecmp(data, "true") == 0 || strcasecmp(data, "on") == 0 ||
-        strcasecmp(data, "yes") == 0)
+    if (data == nullptr || stricmp(data, "true") == 0 || stricmp(data, "on") == 0 ||
+        stricmp(data, "yes") == 0)
       *b = 1;
-    else if (strcasecmp(data, "false") == 0 || strcasecmp(data, "off") == 0 ||
-             strcasecmp(data, "no") == 0)
+    else if (stricmp(data, "false") == 0 || stricmp(data, "off") == 0 ||
+             stricmp(data, "no") == 0)
       *b = 0;
     return 1;
   }
@@ -515,7 +517,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
       break;
     case CV_path: {
       /* The caller owns the copy (free). */
-      bool none = strcasecmp(data, "none") == 0;
+      bool none = stricmp(data, "none") == 0;
       size_t len = none ? 0 : strlen(data);
       bool slash = len > 0 && data[len - 1] != '/';
       char *copy = static_cast<char *>(malloc(len + (slash ? 2 : 1)));

@@ -283,11 +283,11 @@ void process_nested(const std::string &head, const std::string &inner, char open
   int idx = -1;
   if (!head.empty()) {
     idx = V.varnum;
+    V.var[idx].flag = 10 * V.plevel + role; /* before: it tells a function head */
     VAR_process_var(head.c_str(), 0);
-    V.var[idx].flag = 10 * V.plevel + role;
   }
   if (!base_push(idx >= 0 ? &V.var[idx] : nullptr)) {
-    if (idx >= 0 && V.var[idx].name[0] != '\0') V.varnum++;
+    if (idx >= 0) VAR_data_init(&V.var[idx]); /* no head without its inside */
     return;
   }
   if (idx >= 0) {
@@ -343,12 +343,12 @@ int VAR_get_num() { return V.varnum; }
 int VAR_setup(const char *filename, const char *var_str) {
   VAR_param_decode();
   VAR_init();
-  std::string spec = var_str != nullptr ? var_str : "";
+  std::string text = var_str != nullptr ? var_str : "";
   std::string file = filename != nullptr ? filename : "";
-  if (strnicmp(spec.c_str(), "fi:", 3) == 0 && spec.size() >= 3) {
-    size_t colon = spec.find(':', 3);
-    file = spec.substr(3, colon == std::string::npos ? std::string::npos : colon - 3);
-    spec = colon == std::string::npos ? "" : spec.substr(colon + 1);
+  if (strnicmp(text.c_str(), "fi:", 3) == 0 && text.size() >= 3) {
+    size_t colon = text.find(':', 3);
+    file = text.substr(3, colon == std::string::npos ? std::string::npos : colon - 3);
+    text = colon == std::string::npos ? "" : text.substr(colon + 1);
   }
   if (!file.empty()) VAR_open_file(file.c_str());
 
@@ -362,7 +362,7 @@ int VAR_setup(const char *filename, const char *var_str) {
   c0.lstat = VAR_dec_level("", &c0.ltype, &c0.level, lunits);
   V.base_ind = 0;
 
-  VAR_process(spec.c_str());
+  VAR_process(text.c_str());
 
   for (int i = 0; i < V.varnum; i++) {
     MESS_print(TRACE, "Var: %d -- ", i);
@@ -462,7 +462,7 @@ int VAR_process_var(const char *item, int flag) {
   if (flag == 1) e->flag = 10 * V.plevel + V.vlevel;
 
   if (!vpart.empty() && vpart[0] == '+') {
-    dec_var(vpart.c_str() + 1, e, flag == 0);
+    dec_var(vpart.c_str() + 1, e, e->flag % 10 == VAR_F_FUNC && flag == 0);
   } else if (flag == 1 && vpart != e->name) {
     /* a name the definition file defines stands for its definition */
     set_field(e->name, vpart.c_str());
@@ -476,7 +476,7 @@ int VAR_process_var(const char *item, int flag) {
     }
     dec_var(vpart.c_str(), e, false);
   } else {
-    dec_var(vpart.c_str(), e, flag == 0);
+    dec_var(vpart.c_str(), e, e->flag % 10 == VAR_F_FUNC && flag == 0);
   }
   set_tail(e, parts, k, true);
   default_type(e);
@@ -568,9 +568,7 @@ int VAR_open_file(const char *file) {
     snprintf(name, sizeof name, "%.*s.var", static_cast<int>(FILE_NAME_LEN - 5), prog);
   }
   char path[FILE_NAME_LEN];
-  FILE_add_path(RES_get("file_path"), name, path);
-  if (path[0] == '\0') copy_text(path, sizeof path, name);
-  V.ifile.reset(FILE_open(path, "r"));
+  if (FILE_add_path(RES_get("file_path"), name, path) == 0) V.ifile.reset(FILE_open(path, "r"));
   if (!V.ifile) {
     MESS_print(FILE_WARN, "VAR_open_file: Unable to open var file: %s\n", path);
     return 0;
@@ -608,9 +606,8 @@ int VAR_lookup(const char *name, char *str, size_t size) {
 int VAR_read_varfile() {
   V.varfile_read = true;
   char path[FILE_NAME_LEN];
-  FILE_add_path(RES_get("file_path"), "variable.lup", path);
-  if (path[0] == '\0') copy_text(path, sizeof path, "variable.lup");
-  FilePtr fp(FILE_open(path, "r"));
+  FilePtr fp(FILE_add_path(RES_get("file_path"), "variable.lup", path) == 0 ? FILE_open(path, "r")
+                                                                          : nullptr);
   if (!fp) {
     MESS_print(FILE_WARN, "VAR_read_varfile: Unable to open file: %s\n", path);
     return 0;

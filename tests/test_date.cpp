@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <ostream>
 #include <regex>
@@ -340,6 +341,43 @@ TEST_F(DateTest, LabelRoundTrip) {
       EXPECT_EQ(out.hour, h);
       EXPECT_EQ(out.min, mi);
     }
+}
+
+TEST_F(DateTest, HostileValuesStayBounded) {
+  Date d = make(2024, 1, 5, 18, 0);
+  DATE_set_range(-15, 4);
+  DATE_set_datim(&d);
+  for (int hhmm : {INT_MAX, INT_MIN, 999999, -1, 2400, 1899 + 61})
+    EXPECT_EQ(DATE_chk_range(hhmm), 0) << hhmm;
+
+  for (const char *v : {"12:30--2147483648+2147483647", "-2147483648", "99999999999",
+                        "cu-2147483647", "cu:-2147483648-1+1", ":-2147483648+0"}) {
+    SCOPED_TRACE(v);
+    RES_put("decode_hour", v);
+    testing::internal::CaptureStdout();
+    DATE_set_datim(&d);
+    testing::internal::GetCapturedStdout();
+    DATE_chk_range(1800);
+  }
+
+  for (const char *tz : {"X:1e30", "X:nan", "X:-inf", ":", "", "-", "+:5"}) {
+    SCOPED_TRACE(tz);
+    DATE_reset();
+    DATE_set_TZ(tz);
+    char buf[DATE_LABEL_LEN];
+    Date wild = {INT_MIN, INT_MAX, INT_MIN, 0, 0, INT_MAX, INT_MIN, 0};
+    EXPECT_EQ(DATE_make_label(&wild, buf), 0);
+    EXPECT_LT(strlen(buf), DATE_LABEL_LEN);
+    EXPECT_EQ(DATE_make_label(nullptr, buf), 0); /* nothing set */
+  }
+  DATE_reset();
+  DATE_set_TZ("X:1e30");
+  EXPECT_EQ(label(make(2024, 1, 5, 18, 0)), "1800 X  5 JAN 24");
+
+  Date out;
+  std::string junk(1000, '9');
+  EXPECT_EQ(DATE_decode_label(junk.c_str(), &out), 0); /* read as numbers, never past the text */
+  EXPECT_EQ(DATE_decode_label(nullptr, &out), -1);
 }
 
 }  // namespace

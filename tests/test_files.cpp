@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -237,6 +238,24 @@ TEST_F(FilesTest, OverlongTemplatesAndNamesAreCut) {
   FILE_set_key('k', std::string(100, 'v').c_str());
   FILE_set_name("@%k");
   EXPECT_EQ(expand(make(2024, 1, 5)), std::string(FILE_KEY_LEN - 1, 'v'));
+}
+
+TEST_F(FilesTest, HostileRequestsAndRanges) {
+  testutil::TempDir dir;
+  init_conv({"-dp", dir.path(), "-nh", "-2147483648:-2147483648,2147483647:1"});
+  setenv("zelcurtime", "#2024010518", 1);
+  FILE_set_name("sfc_dat");
+  Date req = make(INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN);
+  FILE_set_time(&req);
+  char out[FILE_NAME_LEN];
+  FILE_set_date(nullptr, out);
+  FILE_set_current("+999999999d999999:99999", out);
+  FILE_set_file("99999999#99999999999999999999", out);
+  FILE_reset_time();
+  FILE_first(nullptr);
+  int n = 0;
+  while (FILE_get_next(out) && n < 10) n++;
+  EXPECT_LT(n, 10);
 }
 
 /* ---- reading a user's file specification -------------------------------- */
@@ -559,6 +578,10 @@ TEST_F(FilesTest, OpensPipesStreamsAndNewDirectories) {
   fputs("through the pipe\n", p);
   EXPECT_EQ(FILE_close(p), 0); /* waits for the command */
   EXPECT_EQ(testutil::read_file(target), "through the pipe\n");
+
+  p = FILE_open("|exit 3", "r"); /* a failing command is not a success */
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(FILE_close(p), 0);
 
   EXPECT_EQ(FILE_open("-", "r"), stdin);
   EXPECT_EQ(FILE_open("STD", "w"), stdout);

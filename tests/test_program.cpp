@@ -3,7 +3,8 @@
 #include "testutil.h"
 
 TEST(Program, PrintsBanner) {
-  auto r = testutil::run(testutil::duver());
+  testutil::TempDir dir; /* the run makes its output file here */
+  auto r = testutil::run("cd " + dir.path() + " && " + testutil::duver());
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.out.find("SURFACE METAR/SA DATA CONVERSION PROGRAM"), std::string::npos) << r.out;
 }

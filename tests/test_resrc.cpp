@@ -344,7 +344,8 @@ TEST(ResConvert, FlagsFromWords) {
   } cases[] = {
       {CV_file_param, "use", FLAG_FILE_PARAM, 3},  {CV_file_param, "REUSE", FLAG_FILE_PARAM, 3},
       {CV_file_param, "over", FLAG_FILE_PARAM, 1}, {CV_file_param, "recalc", FLAG_FILE_PARAM, 1},
-      {CV_file_param, "app", FLAG_FILE_PARAM, 2},  {CV_file_param, "append", FLAG_FILE_PARAM, -9999},
+      {CV_file_param, "app", FLAG_FILE_PARAM, 2},
+      {CV_file_param, "append", FLAG_FILE_PARAM, -9999},
       {CV_plot_type, "Barb", FLAG_PLOT_TYPE, 22},  {CV_plot_type, "stream", FLAG_PLOT_TYPE, 23},
       {CV_plot_type, "raw", FLAG_PLOT_TYPE, 0},    {CV_plot_type, "bogus", FLAG_PLOT_TYPE, -9999},
   };

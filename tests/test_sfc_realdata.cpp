@@ -330,3 +330,20 @@ TEST(Fuzz, ReaderTakesAnyFile) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The developer tool answers "what did the decoder make of this file". */
+TEST(DumpTool, PrintsTextAndFields) {
+  auto r = testutil::run(std::string(DUVER_DUMP_BINARY) + " -v " +
+                         testutil::real_data("bulletins/small/first.txt"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("#1 format=2 bulletin=0 hour=0030\n  text=\"KSPS 302352Z 10015KT"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("\nSea level Pressure\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("  KALO ME type=1 time=1 cld=F3000,S11000 vis=10 pmb=1008.8 "), std::string::npos)
+      << r.out;
+  EXPECT_EQ(testutil::run(std::string(DUVER_DUMP_BINARY) + " /nonexistent").status, 1);
+}
+
+}  // namespace

@@ -11,7 +11,7 @@
  *       decoded as a METAR of bulletin class -b (default 0) and bulletin
  *       time -t (default 0)
  *
- * SA-family reports are listed but not decoded here.
+ * SA-family reports go to the SA decoder (without the station table).
  */
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +27,20 @@ namespace {
 void decode_one(char *text, int format, int bulletin, int n) {
   printf("#%d format=%d bulletin=%d hour=%04d\n  text=\"%s\"\n", n, format, bulletin,
          SFC_get_prhour(), text);
-  int kind = format % 8;
-  if (kind != 2 && kind != 5) {
-    printf("  (%s)\n", kind == 1 || kind == 4 ? "SA report, not decoded here" : "no report");
-    return;
-  }
   SFC_report r;
   SFC_initialize(&r);
   strcpy(r.area, "UN");
-  if (SFC_decode_METAR(text, format, bulletin, &r) < 0) {
-    printf("  NIL\n");
+  int kind = format % 8, ret = 0;
+  if (kind == 2 || kind == 5) {
+    ret = SFC_decode_METAR(text, format, bulletin, &r);
+  } else if (kind == 1 || kind == 4) {
+    ret = SFC_decode_SA(text, format, bulletin, &r);
+  } else {
+    printf("  (no report)\n");
+    return;
+  }
+  if (ret < 0 || r.type == 0) {
+    printf("  (nothing decoded: NIL or no report)\n");
     return;
   }
   char line[1024];

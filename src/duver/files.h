@@ -55,7 +55,9 @@ int FILE_overwrite(const char *name, int flag);
 
 /* Opening and paths. */
 FILE *FILE_open(const char *name, const char *access);
-int FILE_close(FILE *file); /* closes what FILE_open opened (pipes too) */
+/* Closes what FILE_open opened (pipes too; their status comes back).
+ * Standard streams are flushed, not closed. 0, or EOF on failure. */
+int FILE_close(FILE *file);
 int FILE_exist(const char *name);
 int FILE_is_stdio(const char *name);
 int FILE_fullpath(const char *name);

@@ -28,7 +28,7 @@ enum DEF_convert {
   CV_float = 5,       /* decimal into a float */
   CV_string = 6,      /* pointer to the value text (const char *) */
   CV_strcpy = 7,      /* value copied into a buffer of RES_STRCPY_LEN chars */
-  CV_path = 8,        /* allocated copy with a trailing "/" (char *) */
+  CV_path = 8,        /* malloc'd copy with a trailing "/" (char *, caller frees) */
   CV_mess = 9,        /* message level specification */
   CV_draw = 10,       /* plot component switches */
   CV_current = 11,    /* read later by the file-name module */
@@ -41,7 +41,7 @@ enum DEF_convert {
   CV_plot_type = 18,  /* plot type into run flag 11 */
   CV_color = 19,      /* colour number into a long */
   CV_domain = 20,     /* region specification into a Domain */
-  CV_strings = 21,    /* list split at newlines */
+  CV_strings = 21,    /* list split at newlines (char **, as parse_string) */
   CV_batch = 22,      /* batch mode, run flag 19 */
   CV_help = 23        /* help request, run flag 20 */
 };
@@ -88,10 +88,9 @@ struct RES_defobj {
   int *num;        /* CV_strings: where the item count goes, or null */
 };
 
-/* Limits of the texts that pass through decoding. */
+/* Limits of decoding; environment values are cut to DEF_VAL_LEN - 1. */
 constexpr int RES_MAX_DEFS = 75;      /* definitions per program table */
 constexpr size_t RES_OPT_LEN = 49;    /* characters of an option name */
-constexpr size_t RES_ENV_LEN = 199;   /* characters of an environment value */
 constexpr size_t RES_STRCPY_LEN = 200; /* buffer size for CV_strcpy */
 constexpr size_t RES_PROG_LEN = 256;  /* buffer size for RES_get_progname */
 constexpr int RES_FREE = -9999;       /* index of a resource without definition */

@@ -109,13 +109,47 @@ int SFC_describe(const SFC_report *report, char *buf, int size);
  * type word, else 0. The text is only read. */
 int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report);
 
-/* Whether the station table is loaded, so that the SA decoder looks its
- * stations up itself. SFC_set_table returns 1; SFC_get_table the setting. */
+
+/* ---- The conversion run ---- */
+
+/*
+ * One run converts the input files of one observation hour into one output
+ * file: parameters, the hour and the report time window, the output file
+ * (created or appended to), every input file and report, the merged
+ * reports at the end. Settings live in module state for the whole run.
+ */
+
+/* Exit statuses of a run (SFC_decode_all). A refused overwrite is a
+ * normal end. */
+constexpr int SFC_RUN_OK = 0;
+constexpr int SFC_RUN_OUTPUT_FAILED = 1; /* output not created, read or written */
+constexpr int SFC_RUN_NO_INPUT = 2;      /* not one input file could be read */
+
+/* Reads the resource "parameter" (time, notime, spec, nospec, no_loc, pln,
+ * plns, pfull, psyn, psimp, range=-pre:post, all, dup, update[=n], city).
+ * Returns 0. */
+int SFC_decode_params();
+/* Runs the whole conversion. Returns the run's exit status (above). */
+int SFC_decode_all();
+/* Chooses the output type and name from the resources "output" and
+ * "out_file" for date, decides between creating and appending, and opens
+ * the file. The descriptor; -1 when it could not be opened (message
+ * printed); SFC_OUT_KEPT when the existing file is to be kept. */
+constexpr int SFC_OUT_KEPT = -2;
+int SFC_cvt_out_file(const Date *date);
+/* Converts one raw input file. 0, or -1 when it cannot be opened or read. */
+int SFC_decode_file(const char *filename);
+/* Writes report when its time lies in the window and it is routine or
+ * specials are saved; text layouts lose the time with "notime". 0, or -1
+ * when the write failed. */
+int SFC_save_report(int cvt_fd, SFC_report *report);
+/* The output file type of the run (4 "zel" until chosen). */
+int SFC_get_file_type();
+/* Whether the station table is loaded for this run; the SA decoder looks
+ * stations up itself when it is. SFC_set_table returns 1. */
 int SFC_set_table(int value);
 int SFC_get_table();
-
-/* The conversion run. */
-
-
+/* Back to the start of a run: settings, counters, merge table (tests). */
+void SFC_run_reset();
 
 #endif

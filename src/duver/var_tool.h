@@ -63,7 +63,7 @@ struct VAR_desc {
   char abbr[10];
 };
 
-/* Sets the list up from var_str ("fi:file:spec" names a definition file).
+/* Sets the list up from var_str ("fi:file:list" names a definition file).
  * 1 when at least one entry was made, else 0. */
 int VAR_setup(const char *filename, const char *var_str);
 /* Opens the definition file (null or empty: "<program>.var" in the
