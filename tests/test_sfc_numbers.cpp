@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "duver/sfc_dec.h"
 #include "duver/sfc_read.h"
 #include "duver/wx_tool.h"
 #include "sfc_fixtures.h"
