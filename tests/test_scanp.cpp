@@ -219,32 +219,25 @@ TEST(Scanp, PatternTable) {
   }
 }
 
-/* The same table against texts in buffers of exactly their length, with no
- * terminator behind them: the sanitizer build catches any read past the
- * end. */
-TEST(Scanp, PatternTableUnterminated) {
+/* Runs the table against texts in buffers of exactly their length, with
+ * no terminator behind them, by text or by prepared pattern. */
+void check_table_unterminated(bool prepared) {
   for (const Case &c : CASES) {
     SCOPED_TRACE(std::string("pattern \"") + c.pat + "\" text \"" + c.text + "\"");
     size_t n = std::strlen(c.text);
     auto buf = std::make_unique<char[]>(n);
     std::memcpy(buf.get(), c.text, n);
     parse_param pp{buf.get(), static_cast<int>(n), 0, 0, 0, 0, 0};
-    check_case(c, &pp);
+    check_case(c, &pp, prepared);
   }
 }
 
-/* A prepared pattern gives what the text gives, case by case, also where
- * the text has no terminator behind it. */
-TEST(Scanp, PatternTablePrepared) {
-  for (const Case &c : CASES) {
-    SCOPED_TRACE(std::string("pattern \"") + c.pat + "\" text \"" + c.text + "\"");
-    size_t n = std::strlen(c.text);
-    auto buf = std::make_unique<char[]>(n);
-    std::memcpy(buf.get(), c.text, n);
-    parse_param pp{buf.get(), static_cast<int>(n), 0, 0, 0, 0, 0};
-    check_case(c, &pp, true);
-  }
-}
+/* The same table without terminators: the sanitizer build catches any read
+ * past the end. */
+TEST(Scanp, PatternTableUnterminated) { check_table_unterminated(false); }
+
+/* A prepared pattern gives what the text gives, case by case. */
+TEST(Scanp, PatternTablePrepared) { check_table_unterminated(true); }
 
 /* Reals are what the C library makes of the same characters, to the bit
  * (the sign of a negative zero included). */
