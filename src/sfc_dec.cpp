@@ -1314,6 +1314,50 @@ int SFC_describe(const SFC_report *r, char *buf, int size) {
   return static_cast<int>(o.n);
 }
 
+/* ---- Cloud summary ---- */
+
+/*
+ * Layers are visited lowest first. The cover ends as the category of the
+ * last recognised layer; the height follows only while the category rises
+ * out of clear, few or scattered, so broken-then-overcast keeps the broken
+ * base, and an obscured layer always sets it.
+ */
+int WX_set_cloud(const SFC_report *report, char *cover, float *hght) {
+  *cover = ' ';
+  *hght = MISSING_F;
+  int n = report->num_cld;
+  if (n > 5) n = 5;
+  if (n <= 0) return -1;
+  if (n == 1) {
+    *cover = report->cld_cover[0];
+    *hght = report->cld_height[0];
+    return -1;
+  }
+  auto below = [&](const char *covers) { return std::strchr(covers, *cover) != nullptr; };
+  for (int i = 0; i < n; i++) {
+    const char c = report->cld_cover[i];
+    const float h = report->cld_height[i];
+    char now = 0;
+    bool rises = false;
+    switch (c) {
+      case 'F': case '1': now = 'F'; rises = below("C "); break;
+      case '2': case '3': case 'S': now = 'S'; rises = below("CF "); break;
+      case '4': case '5': case '6': case 'B': now = 'B'; rises = below("CFS "); break;
+      case '7': case '8': case 'O': now = 'O'; rises = below("CFS "); break;
+      case '9': case 'X': now = 'X'; rises = true; break;
+      default:
+        if (*cover == ' ') {
+          *cover = 'C';
+          *hght = MISSING_F;
+        }
+        continue;
+    }
+    if (rises) *hght = h;
+    *cover = now;
+  }
+  return 0;
+}
+
 /* ------------------------------------------------------------------------
  * SA, SP and RS reports.
  * ------------------------------------------------------------------------ */

@@ -13,6 +13,7 @@
 #include "duver/date.h"
 #include "duver/files.h"
 #include "duver/mess.h"
+#include "duver/sfc_dec.h"
 #include "duver/tools.h"
 #include "duver/wx_tool.h"
 

@@ -6,6 +6,7 @@
 
 #include "duver/calc.h"
 #include "duver/resrc.h"
+#include "duver/sfc_dec.h"
 #include "duver/var_tool.h"
 #include "duver/wx_tool.h"
 

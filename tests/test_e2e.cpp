@@ -226,6 +226,14 @@ TEST_F(E2E, MergingRepeatedAndCorrectedReports) {
   EXPECT_EQ(text_ids(text, 2), (std::vector<std::string>{"KDEN", "KBOS"}));
   EXPECT_EQ(zel_line(text, "KBOS"), "KBOS 356 176 3015 982 -99 10.0 -99C - @1754 #AO2  $");
 
+  /* a level names the groups merged: 2 takes kind and time only, 0 is no
+   * merging at all */
+  r = duver("-pf over -pa update=2 " + kRepeats);
+  text = out(kText);
+  EXPECT_EQ(zel_line(text, "KBOS"), "KBOS 356 176 3015 982 -99 10.0 -99C - @1754 #AO2  $");
+  r = duver("-pf over -pa update,update=0 " + kRepeats);
+  EXPECT_EQ(text_ids(out(kText), 2).size(), 4u);
+
   /* merged records go out at the end, with specials if asked for */
   r = duver("-pf over -pa update,spec " + kRepeats);
   EXPECT_EQ(text_ids(out(kText), 2), (std::vector<std::string>{"KDEN", "KBOS", "KDEN"}));
@@ -436,6 +444,34 @@ TEST_F(E2E, RealHourHandChecked) {
             std::string::npos)
       << dump.out;
   EXPECT_NE(dump.out.find(":filetime = \"0000Z  6 JAN 20\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+/* The installed program finds its configuration through the defaults file
+ * that the installation writes; here under a temporary prefix, which a
+ * user points zeldefault at (the prefix /usr/local needs nothing). */
+TEST(Install, TheInstalledProgramFindsItsConfiguration) {
+  testutil::TempDir prefix, work;
+  std::string build = fs::path(testutil::duver()).parent_path().string();
+  auto r = testutil::run("cmake --install " + build + " --prefix " + prefix.path());
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  const std::string etc = prefix.file("zel/etc");
+  for (const char *f : {"zel.cfg", "name_conv", "sao.cty"})
+    EXPECT_TRUE(fs::exists(etc + "/" + f)) << f;
+  EXPECT_NE(testutil::read_file(etc + "/zel.cfg").find("*file_path: \"" + etc + "/\""),
+            std::string::npos);
+
+  fs::copy_file(kHour, work.file("2024010518_sao.wmo"));
+  r = testutil::run("cd " + work.path() + " && zeldefault=" + etc + " " + prefix.file("bin/duver") +
+                    " -ba -ou cdf 2024010518_sao.wmo");
+  ASSERT_EQ(r.status, 0) << r.err;
+  Cdf cdf(work.file("24010518_sao.cdf"));
+  ASSERT_EQ(cdf.records(), 3u);
+  EXPECT_EQ(cdf.text("id", 0), "KDEN");
+  EXPECT_FLOAT_EQ(cdf.num("lat", 0), 39.83f); /* from the installed station file */
 }
 
 }  // namespace

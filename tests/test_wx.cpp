@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "duver/sfc_dec.h"
 #include "duver/wx_tool.h"
 
 namespace {

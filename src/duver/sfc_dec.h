@@ -98,6 +98,12 @@ int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects);
  * length. */
 int SFC_describe(const SFC_report *report, char *buf, int size);
 
+/* One cover code and one base height (feet, -9999 missing) summarising the
+ * cloud layers of report, for outputs with a single cloud column. Returns
+ * -1 when the report has 0 or 1 layers (cover and height are then those of
+ * the one layer, or ' ' and -9999), else 0. */
+int WX_set_cloud(const SFC_report *report, char *cover, float *hght);
+
 /* SA, SP and RS reports. */
 
 /* Decodes one surface-airways report (types SA, SP, RS, SM) into report,

@@ -37,10 +37,4 @@ int WX_weather_wmo(const char *str);
  * (thunderstorm with heavy or light rain showers). */
 int WX_weather_text(const char *str, char *out_str);
 
-/* One cover code and one base height (feet, -9999 missing) summarising the
- * cloud layers of report, for outputs with a single cloud column. Returns
- * -1 when the report has 0 or 1 layers (cover and height are then those of
- * the one layer, or ' ' and -9999), else 0. */
-int WX_set_cloud(const SFC_report *report, char *cover, float *hght);
-
 #endif
