@@ -16,7 +16,6 @@
 
 namespace {
 const int kFormats[] = {2, 5, 10, 13, 1, 0, -1, 4};
-const int kBulletins[] = {SFC_BULL_US, SFC_BULL_CANADA, SFC_BULL_MEXICO, SFC_BULL_OTHER};
 
 void decode(const std::string &text, int format, int bulletin, int fast, SFC_report *rep) {
   auto buf = std::make_unique<char[]>(text.size() + 1);
@@ -31,12 +30,10 @@ void decode(const std::string &text, int format, int bulletin, int fast, SFC_rep
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init();
   FuzzInput in{data, size};
-  int format = kFormats[in.byte() % 8];
-  uint8_t b = in.byte();
-  int bulletin = kBulletins[b % 4];
-  std::string text = in.rest();
-  text = text.substr(0, strnlen(text.c_str(), text.size()));
-  if (text.size() > static_cast<size_t>(SFC_RAW_DATA)) return 0;
+  int format, bulletin;
+  uint8_t b;
+  std::string text;
+  if (!fuzz_report(in, kFormats, &format, &bulletin, &b, &text)) return 0;
 
   SFC_report fast, slow;
   decode(text, format, bulletin, 1, &fast);

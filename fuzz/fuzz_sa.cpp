@@ -16,18 +16,15 @@
 
 namespace {
 const int kFormats[] = {1, 4, 9, 12, 2, 0, -1, 5};
-const int kBulletins[] = {SFC_BULL_US, SFC_BULL_CANADA, SFC_BULL_MEXICO, SFC_BULL_OTHER};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz_init();
   FuzzInput in{data, size};
-  int format = kFormats[in.byte() % 8];
-  uint8_t b = in.byte();
-  int bulletin = kBulletins[b % 4];
-  std::string text = in.rest();
-  text = text.substr(0, strnlen(text.c_str(), text.size()));
-  if (text.size() > static_cast<size_t>(SFC_RAW_DATA)) return 0;
+  int format, bulletin;
+  uint8_t b;
+  std::string text;
+  if (!fuzz_report(in, kFormats, &format, &bulletin, &b, &text)) return 0;
 
   auto buf = std::make_unique<char[]>(text.size() + 1);
   memcpy(buf.get(), text.c_str(), text.size() + 1);

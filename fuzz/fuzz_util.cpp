@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "duver/mess.h"
+#include "duver/sfc_dec.h"
 
 namespace {
 /* Small fixtures the code under test looks for in the working directory. */
@@ -80,4 +81,15 @@ void fuzz_fail(const char *what, const std::string &input) {
   }
   fprintf(stderr, "\"\n");
   abort();
+}
+
+bool fuzz_report(FuzzInput &in, const int (&formats)[8], int *format, int *bulletin, uint8_t *ctl,
+                 std::string *text) {
+  static const int bulletins[] = {SFC_BULL_US, SFC_BULL_CANADA, SFC_BULL_MEXICO, SFC_BULL_OTHER};
+  *format = formats[in.byte() % 8];
+  *ctl = in.byte();
+  *bulletin = bulletins[*ctl % 4];
+  *text = in.rest();
+  text->resize(strnlen(text->c_str(), text->size()));
+  return text->size() <= static_cast<size_t>(SFC_RAW_DATA);
 }

@@ -51,6 +51,13 @@ struct FuzzInput {
   }
 };
 
+/* A decoder's input: the format code picked from formats by the first
+ * byte, the bulletin class by the low two bits of the second (kept whole in
+ * *ctl for further switches), then the report text up to a NUL. False when
+ * the text is longer than the reader ever hands out. */
+bool fuzz_report(FuzzInput &in, const int (&formats)[8], int *format, int *bulletin, uint8_t *ctl,
+                 std::string *text);
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 #endif
