@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string input(reinterpret_cast<const char *>(data), size);
   fuzz_write_file("fuzz.cty", file.data(), file.size());
 
-  int fd = CTY_open("fuzz.cty", 0, 0);
+  int fd = CTY_open(fuzz_path("fuzz.cty").c_str(), 0, 0);
   if (fd < 0) fuzz_fail("station file not opened", input);
   size_t lines = static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) + 1;
   std::vector<std::string> ids;
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   CTY_close(fd);
 
   CTY_reset();
-  if (CTY_store("fuzz.cty", kind, nullptr, 10) != 0) {
+  if (CTY_store(fuzz_path("fuzz.cty").c_str(), kind, nullptr, 10) != 0) {
     char entry[sizeof(CTY_data) > sizeof(CTY_locate) ? sizeof(CTY_data) : sizeof(CTY_locate)];
     for (const std::string &id : ids) CTY_search(id.c_str(), entry);
     CTY_search("72565", entry);

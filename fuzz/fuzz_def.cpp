@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   DEF_prog();
   if (ctl & 1) DEF_tag("metar");
   if (ctl & 2) DEF_name("hourly");
-  if (DEF_open("fuzz.def") != 0) fuzz_fail("defaults file not opened", input);
+  if (DEF_open(fuzz_path("fuzz.def").c_str()) != 0) fuzz_fail("defaults file not opened", input);
   char resrc[DEF_RES_LEN];
   char value[DEF_VAL_LEN];
   char name[DEF_RES_LEN];

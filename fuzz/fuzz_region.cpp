@@ -2,9 +2,8 @@
  * The region parser on a fuzzed region text, with a fuzzed region file.
  *
  * Input: the region file up to a NUL, then the region text. The file is
- * the working directory's "zel.reg", so that named regions, "fi:" and
- * "file:abbr" items read it; the fixtures' station file serves "id:"
- * items. Texts that could name a command or a file elsewhere are skipped.
+ * "zel.reg" in the "file_path" directory, where named regions are looked
+ * up; the fixtures' station file there serves "id:" items. Texts that could name a command or a file elsewhere are skipped.
  */
 #include <string>
 
@@ -23,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Domain d;
   DOM_init(&d);
   DOM_decode(text.c_str(), &d);
-  DOM_read_menu("zel.reg");
+  const std::string reg = fuzz_path("zel.reg");
+  DOM_read_menu(reg.c_str());
   int n = 0;
   DOM_get_menu(&n);
   if (n < 0 || n > DOM_MENU_SIZE) fuzz_fail("menu size", file);
   char small[8];
-  DOM_search_file("zel.reg", text.c_str(), small, sizeof small);
+  DOM_search_file(reg.c_str(), text.c_str(), small, sizeof small);
   DOM_proj_str(text.c_str());
   DOM_reset();
   return 0;

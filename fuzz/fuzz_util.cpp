@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "duver/mess.h"
+#include "duver/resrc.h"
 #include "duver/sfc_dec.h"
 
 namespace {
@@ -31,12 +32,14 @@ std::string work_dir;
 void remove_work_dir() {
   if (work_dir.empty()) return;
   std::string cmd = "rm -rf '" + work_dir + "'";
-  if (chdir("/") == 0 && system(cmd.c_str()) != 0) fprintf(stderr, "fuzz: cannot remove %s\n", work_dir.c_str());
+  if (system(cmd.c_str()) != 0) fprintf(stderr, "fuzz: cannot remove %s\n", work_dir.c_str());
 }
 }  // namespace
 
+std::string fuzz_path(const char *name) { return work_dir + "/" + name; }
+
 void fuzz_write_file(const char *name, const void *data, size_t size) {
-  FILE *f = fopen(name, "wb");
+  FILE *f = fopen(fuzz_path(name).c_str(), "wb");
   if (f == nullptr) {
     perror(name);
     abort();
@@ -52,12 +55,13 @@ void fuzz_init() {
   if (freopen("/dev/null", "r", stdin) == nullptr) abort();
 
   char tmpl[] = "/tmp/duver_fuzz.XXXXXX";
-  if (mkdtemp(tmpl) == nullptr || chdir(tmpl) != 0) {
+  if (mkdtemp(tmpl) == nullptr) {
     perror("fuzz: temporary directory");
     abort();
   }
   work_dir = tmpl;
   atexit(remove_work_dir);
+  RES_put("file_path", (work_dir + "/").c_str());
   fuzz_write_file("sao.cty", kStations, sizeof kStations - 1);
   fuzz_write_file("zel.reg", kRegions, sizeof kRegions - 1);
   fuzz_write_file("variable.lup", kVarTable, sizeof kVarTable - 1);

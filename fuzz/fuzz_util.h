@@ -6,9 +6,11 @@
  * Every target calls fuzz_init() first. Once per process it points the
  * standard input at /dev/null (an empty file name means the standard input
  * to the file module), sends every message level but the scanner trace to
- * /dev/null, so that message formatting runs but prints nothing, and moves
- * into a fresh temporary directory that holds small station, region and
- * variable-table files. The directory is removed at exit.
+ * /dev/null, so that message formatting runs but prints nothing, and makes
+ * a fresh temporary directory the "file_path" directory, with small
+ * station, region and variable-table files in it. The directory is removed
+ * at exit. The working directory stays as it is, so that relative corpus
+ * paths keep working.
  *
  * Targets that hand input text to code which opens files by name refuse
  * texts naming a pipe ('|'), another directory ('/') or a home directory
@@ -21,7 +23,9 @@
 
 /* Sets the process up once; later calls do nothing. */
 void fuzz_init();
-/* Writes size bytes of data to name in the working directory. */
+/* The full name of name in the temporary directory. */
+std::string fuzz_path(const char *name);
+/* Writes size bytes of data to name in the temporary directory. */
 void fuzz_write_file(const char *name, const void *data, size_t size);
 /* True when the text may name a file outside the working directory or a
  * command. */

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   VAR_reset();
   VAR_read_varfile();
-  VAR_setup("fuzz.var", spec.c_str());
+  VAR_setup(fuzz_path("fuzz.var").c_str(), spec.c_str());
   int n = VAR_get_num();
   if (n < 0 || n > VAR_MAX) fuzz_fail("entry count", input);
   const VAR_data *v = VAR_get_vars();

@@ -30,8 +30,6 @@ int main(int argc, char **argv) {
   }
   std::sort(paths.begin(), paths.end());
 
-  /* Everything is read before the first run: the target changes the
-   * working directory. */
   std::vector<std::string> inputs;
   for (const std::string &p : paths) {
     std::ifstream in(p, std::ios::binary);

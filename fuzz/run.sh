@@ -7,7 +7,6 @@ t=${1:?target: scanp raw metar sa cty def region var}
 secs=${2:-120}
 b=${3:-build-fuzz}
 src=$(cd "$(dirname "$0")" && pwd)
-# absolute paths: the targets work in a temporary directory of their own
 mkdir -p "$b/fuzz-work/$t" "$b/fuzz-crash"
 b=$(cd "$b" && pwd)
 exec "$b/fuzz_$t" -max_total_time="$secs" -timeout=10 -max_len=4096 \
