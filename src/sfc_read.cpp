@@ -138,6 +138,8 @@ struct Line {
   int len = 0;
 };
 
+/* Every append below keeps what vsnprintf into the rest of the buffer
+ * would keep: the line is cut one byte short of the room. */
 void put(Line *l, const char *fmt, ...) DUVER_PRINTF(2, 3);
 void put(Line *l, const char *fmt, ...) {
   va_list ap;
@@ -153,6 +155,62 @@ void put_char(Line *l, char c) {
   if (l->len < LINE_ROOM - 1) l->buf[l->len++] = c;
 }
 
+void put_bytes(Line *l, const char *s, int n) {
+  int room = LINE_ROOM - 1 - l->len;
+  if (n > room) n = room;
+  memcpy(l->buf + l->len, s, n);
+  l->len += n;
+}
+
+/* A literal piece of the layout, copied whole while it fits. */
+template <size_t N>
+void put_lit(Line *l, const char (&s)[N]) {
+  constexpr int n = (int)N - 1;
+  if (l->len + n <= LINE_ROOM - 1) {
+    memcpy(l->buf + l->len, s, n);
+    l->len += n;
+  } else {
+    put_bytes(l, s, n);
+  }
+}
+
+/* "%*.*ld", or "%0*ld" with zero set. */
+void put_int(Line *l, long v, int width = 0, int digits = 1, bool zero = false) {
+  if (LINE_ROOM - 1 - l->len >= SFC_NUM_ROOM) {
+    int n = SFC_num_int(l->buf + l->len, v, width, digits, zero);
+    if (n >= 0) {
+      l->len += n;
+      return;
+    }
+  }
+  if (zero)
+    put(l, "%0*ld", width, v);
+  else
+    put(l, "%*.*ld", width, digits, v);
+}
+
+/* "%0*d": leading zeros up to the width. */
+void put_zeros(Line *l, long v, int width) { put_int(l, v, width, 1, true); }
+
+/* "%*.*f". */
+void put_fixed(Line *l, double v, int width, int prec) {
+  if (LINE_ROOM - 1 - l->len >= SFC_NUM_ROOM) {
+    int n = SFC_num_fixed(l->buf + l->len, v, width, prec);
+    if (n >= 0) {
+      l->len += n;
+      return;
+    }
+  }
+  put(l, "%*.*f", width, prec, v);
+}
+
+/* "%3.3s" of a code field that may lack its terminator. */
+void put_code3(Line *l, const char *s) {
+  int n = field_len(s, 3);
+  put_bytes(l, "   ", 3 - n);
+  put_bytes(l, s, n);
+}
+
 /* Text of a field of cap bytes; a line end inside it would split the
  * record, so it becomes a blank. */
 void put_text(Line *l, const char *s, size_t cap) {
@@ -165,10 +223,10 @@ void put_xml_text(Line *l, const char *s, size_t cap) {
   int n = field_len(s, cap);
   for (int i = 0; i < n; ++i) {
     switch (s[i]) {
-      case '&': put(l, "&amp;"); break;
-      case '<': put(l, "&lt;"); break;
-      case '>': put(l, "&gt;"); break;
-      case '"': put(l, "&quot;"); break;
+      case '&': put_lit(l, "&amp;"); break;
+      case '<': put_lit(l, "&lt;"); break;
+      case '>': put_lit(l, "&gt;"); break;
+      case '"': put_lit(l, "&quot;"); break;
       default: put_char(l, s[i]);
     }
   }
@@ -206,10 +264,29 @@ int alt_code(float alt) {
 /* A wind needs both direction and speed; either missing gives -999. */
 bool has_wind(const SFC_report *r) { return present(r->w_dir) && present(r->w_spd); }
 
+/* A field of the short and zel3 layouts: the value, then a point. */
+void dot_int(Line *l, long v, int width) {
+  put_int(l, v, width);
+  put_char(l, '.');
+}
+
+/* A tagged group: the tag ("r", " p" with its blank), the value. */
+template <size_t N>
+void tag_fixed(Line *l, const char (&tag)[N], double v, int width, int prec) {
+  put_lit(l, tag);
+  put_fixed(l, v, width, prec);
+}
+
+/* "<id> T.TD.WIND.ALT." */
 void short_part(Line *l, const SFC_report *r) {
   int wind = has_wind(r) ? to_int(r->w_dir * 10 + r->w_spd, -999) : -999;
   put_text(l, r->id, sizeof r->id);
-  put(l, " %3d.%3d.%04d.%3d.", whole_deg(r->t), whole_deg(r->td), wind, alt_code(r->alt));
+  put_char(l, ' ');
+  dot_int(l, whole_deg(r->t), 3);
+  dot_int(l, whole_deg(r->td), 3);
+  put_zeros(l, wind, 4);
+  put_char(l, '.');
+  dot_int(l, alt_code(r->alt), 3);
 }
 
 int write_short(const SFC_report *r) {
@@ -230,31 +307,60 @@ int write_zel3(const SFC_report *r) {
   char cover;
   float hght;
   WX_set_cloud(r, &cover, &hght);
-  put(&l, "%3d.%3d.%3.0f%c.", pres, vis, present(hght) ? hght / 100 : -99.0f, code_char(cover));
+  dot_int(&l, pres, 3);
+  dot_int(&l, vis, 3);
+  put_fixed(&l, present(hght) ? hght / 100 : -99.0f, 3, 0);
+  put_char(&l, code_char(cover));
+  put_char(&l, '.');
 
   if (has_weather(r)) {
     put_text(&l, r->weather, sizeof r->weather);
     put_char(&l, '.');
   } else {
-    put(&l, " .");
+    put_lit(&l, " .");
   }
 
-  if (present(r->lat))
-    put(&l, "L%4d.%5d.", to_int(r->lat * 10, MISSING), to_int(r->lon * 10, MISSING));
-  if (present(r->ptend))
-    put(&l, "P%3d.", to_int(std::fabs(r->ptend * 10) + 0.01, MISSING) + r->ptend_t * 100);
-  if (not_negative(r->rain6)) put(&l, "r%2.0f.", r->rain6 * 100);
-  if (not_negative(r->rain24)) put(&l, "R%2.0f.", r->rain24 * 100);
+  if (present(r->lat)) {
+    put_char(&l, 'L');
+    dot_int(&l, to_int(r->lat * 10, MISSING), 4);
+    dot_int(&l, to_int(r->lon * 10, MISSING), 5);
+  }
+  if (present(r->ptend)) {
+    /* In long: a characteristic beyond its code cannot overflow. */
+    put_char(&l, 'P');
+    dot_int(&l, to_int(std::fabs(r->ptend * 10) + 0.01, MISSING) + (long)r->ptend_t * 100, 3);
+  }
+  if (not_negative(r->rain6)) {
+    tag_fixed(&l, "r", r->rain6 * 100, 2, 0);
+    put_char(&l, '.');
+  }
+  if (not_negative(r->rain24)) {
+    tag_fixed(&l, "R", r->rain24 * 100, 2, 0);
+    put_char(&l, '.');
+  }
   int hour = S.file_date.hour;
   float ext = MISSING_F;
   if ((hour >= 0 && hour <= 9) || hour == 22 || hour == 23)
     ext = r->max_t;
   else if (hour >= 10 && hour <= 21)
     ext = r->min_t;
-  if (present(ext)) put(&l, "T%2.0f.", ext);
-  if (not_negative(r->scover)) put(&l, "S%2.0f.", r->scover);
-  if (code_char(r->cld_type[0]) != ' ') put(&l, "C%3.3s.", r->cld_type);
-  if (not_negative(r->w_gust)) put(&l, "G%3.0f.", r->w_gust);
+  if (present(ext)) {
+    tag_fixed(&l, "T", ext, 2, 0);
+    put_char(&l, '.');
+  }
+  if (not_negative(r->scover)) {
+    tag_fixed(&l, "S", r->scover, 2, 0);
+    put_char(&l, '.');
+  }
+  if (code_char(r->cld_type[0]) != ' ') {
+    put_char(&l, 'C');
+    put_code3(&l, r->cld_type);
+    put_char(&l, '.');
+  }
+  if (not_negative(r->w_gust)) {
+    tag_fixed(&l, "G", r->w_gust, 3, 0);
+    put_char(&l, '.');
+  }
   put_char(&l, '\n');
   return write_line(&l, "SFC_write");
 }
@@ -262,45 +368,72 @@ int write_zel3(const SFC_report *r) {
 /* Cloud height in hundreds of feet and cover of one layer, zel4 style. */
 void zel4_layer(Line *l, const SFC_report *r, int i) {
   if (present(r->cld_height[i]))
-    put(l, "%1.0f", r->cld_height[i] / 100);
+    put_fixed(l, r->cld_height[i] / 100, 1, 0);
   else
-    put(l, "-99");
+    put_lit(l, "-99");
   char c = code_char(r->cld_cover[i]);
-  if (c == ' ')
+  if (c == ' ') {
     put_char(l, 'M');
-  else if (c >= '0' && c <= '9')
-    put(l, ":%c", c);
-  else
+  } else if (c >= '0' && c <= '9') {
+    put_char(l, ':');
     put_char(l, c);
+  } else {
+    put_char(l, c);
+  }
+}
+
+/* A blank-closed field of the zel4 layouts: "%3.0f " of v, or "-99 ". */
+void zel4_tenths(Line *l, float v) {
+  if (present(v)) {
+    put_fixed(l, v * 10, 3, 0);
+    put_char(l, ' ');
+  } else {
+    put_lit(l, "-99 ");
+  }
 }
 
 int write_zel4(const SFC_report *r, bool extra) {
   Line l;
   put_text(&l, r->id, sizeof r->id);
   put_char(&l, ' ');
-  if (present(r->t)) put(&l, "%3.0f ", r->t * 10); else put(&l, "-99 ");
-  if (present(r->td)) put(&l, "%3.0f ", r->td * 10); else put(&l, "-99 ");
+  zel4_tenths(&l, r->t);
+  zel4_tenths(&l, r->td);
 
   int dir = has_wind(r) ? to_int(r->w_dir, MISSING) : MISSING;
   int spd = has_wind(r) ? to_int(r->w_spd, MISSING) : MISSING;
-  if (dir == MISSING || spd == MISSING)
-    put(&l, "-999 ");
-  else if (r->w_spd >= 100)
-    put(&l, "%03d%03d ", dir / 5 * 5, spd);
-  else
-    put(&l, "%04d ", to_int(dir / 10 * 100 + r->w_spd, -999));
+  if (dir == MISSING || spd == MISSING) {
+    put_lit(&l, "-999 ");
+  } else if (r->w_spd >= 100) {
+    put_zeros(&l, dir / 5 * 5, 3);
+    put_zeros(&l, spd, 3);
+    put_char(&l, ' ');
+  } else {
+    /* In long: an absurd direction cannot overflow on its way to -999. */
+    put_zeros(&l, to_int((long)(dir / 10) * 100 + r->w_spd, -999), 4);
+    put_char(&l, ' ');
+  }
 
-  if (present(r->alt)) put(&l, "%3d ", alt_code(r->alt)); else put(&l, "-99 ");
+  if (present(r->alt)) {
+    put_int(&l, alt_code(r->alt), 3);
+    put_char(&l, ' ');
+  } else {
+    put_lit(&l, "-99 ");
+  }
 
   int p = present(r->pmb) ? to_int(r->pmb * 10 + 0.1, MISSING) : MISSING;
-  if (p != MISSING)
-    put(&l, "%3d ", (r->pmb < 950 || r->pmb > 1050) ? p : p % 1000);
-  else
-    put(&l, "-99 ");
+  if (p != MISSING) {
+    put_int(&l, (r->pmb < 950 || r->pmb > 1050) ? p : p % 1000, 3);
+    put_char(&l, ' ');
+  } else {
+    put_lit(&l, "-99 ");
+  }
 
-  if (!present(r->vis)) put(&l, "-99 ");
-  else if (r->vis < 5) put(&l, "%.2f ", r->vis);
-  else put(&l, "%.1f ", r->vis);
+  if (present(r->vis)) {
+    put_fixed(&l, r->vis, 0, r->vis < 5 ? 2 : 1);
+    put_char(&l, ' ');
+  } else {
+    put_lit(&l, "-99 ");
+  }
 
   int n = layers(r);
   for (int i = 0; i + 1 < n; ++i) {
@@ -312,98 +445,146 @@ int write_zel4(const SFC_report *r, bool extra) {
 
   if (has_weather(r)) put_text(&l, r->weather, sizeof r->weather); else put_char(&l, '-');
 
-  if (r->time != MISSING) put(&l, " @%4.4d", r->time);
-  if (present(r->lat)) put(&l, " L%1.0f,%1.0f", r->lat * 10, r->lon * 10);
-  if (present(r->ptend)) put(&l, " P%d%3.0f", r->ptend_t, r->ptend * 10);
-  if (not_negative(r->rain1)) put(&l, " p%2.0f", r->rain1 * 100);
-  if (not_negative(r->rain3)) put(&l, " Q%2.0f", r->rain3 * 100);
-  if (not_negative(r->rain6)) put(&l, " r%2.0f", r->rain6 * 100);
-  if (extra && not_negative(r->rain12)) put(&l, " q%2.0f", r->rain12 * 100);
-  if (not_negative(r->rain24)) put(&l, " R%2.0f", r->rain24 * 100);
-  if (present(r->max_t)) put(&l, " X%2.1f", r->max_t);
-  if (extra && present(r->max6_t)) put(&l, " x%2.1f", r->max6_t);
-  if (present(r->min_t)) put(&l, " N%2.1f", r->min_t);
-  if (extra && present(r->min6_t)) put(&l, " n%2.1f", r->min6_t);
-  if (not_negative(r->scover)) put(&l, " S%2.1f", r->scover);
-  if (code_char(r->cld_type[0]) != ' ') put(&l, " C%3.3s", r->cld_type);
-  if (not_negative(r->w_gust)) put(&l, " G%3.0f", r->w_gust);
-  if (not_negative(r->solar)) put(&l, " s%3.0f", r->solar);
-  if (present(r->sst)) put(&l, " t%2.1f", r->sst);
-  if (present(r->wav_per)) put(&l, " p%2.0f", r->wav_per);
-  if (present(r->wav_hgt)) put(&l, " h%2.1f", r->wav_hgt);
+  if (r->time != MISSING) {
+    put_lit(&l, " @");
+    put_int(&l, r->time, 4, 4);
+  }
+  if (present(r->lat)) {
+    tag_fixed(&l, " L", r->lat * 10, 1, 0);
+    tag_fixed(&l, ",", r->lon * 10, 1, 0);
+  }
+  if (present(r->ptend)) {
+    put_lit(&l, " P");
+    put_int(&l, r->ptend_t);
+    put_fixed(&l, r->ptend * 10, 3, 0);
+  }
+  if (not_negative(r->rain1)) tag_fixed(&l, " p", r->rain1 * 100, 2, 0);
+  if (not_negative(r->rain3)) tag_fixed(&l, " Q", r->rain3 * 100, 2, 0);
+  if (not_negative(r->rain6)) tag_fixed(&l, " r", r->rain6 * 100, 2, 0);
+  if (extra && not_negative(r->rain12)) tag_fixed(&l, " q", r->rain12 * 100, 2, 0);
+  if (not_negative(r->rain24)) tag_fixed(&l, " R", r->rain24 * 100, 2, 0);
+  if (present(r->max_t)) tag_fixed(&l, " X", r->max_t, 2, 1);
+  if (extra && present(r->max6_t)) tag_fixed(&l, " x", r->max6_t, 2, 1);
+  if (present(r->min_t)) tag_fixed(&l, " N", r->min_t, 2, 1);
+  if (extra && present(r->min6_t)) tag_fixed(&l, " n", r->min6_t, 2, 1);
+  if (not_negative(r->scover)) tag_fixed(&l, " S", r->scover, 2, 1);
+  if (code_char(r->cld_type[0]) != ' ') {
+    put_lit(&l, " C");
+    put_code3(&l, r->cld_type);
+  }
+  if (not_negative(r->w_gust)) tag_fixed(&l, " G", r->w_gust, 3, 0);
+  if (not_negative(r->solar)) tag_fixed(&l, " s", r->solar, 3, 0);
+  if (present(r->sst)) tag_fixed(&l, " t", r->sst, 2, 1);
+  if (present(r->wav_per)) tag_fixed(&l, " p", r->wav_per, 2, 0);
+  if (present(r->wav_hgt)) tag_fixed(&l, " h", r->wav_hgt, 2, 1);
   if (r->comment[0] != '\0') {
-    put(&l, " #");
+    put_lit(&l, " #");
     put_text(&l, r->comment, sizeof r->comment);
   }
-  put(&l, " $\n");
+  put_lit(&l, " $\n");
   return write_line(&l, "SFC_write");
 }
 
 /* ---- XML ---- */
 
+/* name="value" and its blank; name comes with its '="'. */
+template <size_t N>
+void attr_fixed(Line *l, const char (&name)[N], double v, int prec) {
+  put_lit(l, name);
+  put_fixed(l, v, 0, prec);
+  put_lit(l, "\" ");
+}
+
+/* "<name>_<layer>" of the cloud attributes. */
+template <size_t N>
+void attr_layer(Line *l, const char (&name)[N], int layer) {
+  put_lit(l, name);
+  put_int(l, layer);
+}
+
 int write_xml(const SFC_report *r) {
   Line l;
-  put(&l, "<obs id=\"");
+  put_lit(&l, "<obs id=\"");
   put_xml_text(&l, r->id, sizeof r->id);
-  put(&l, "\" ");
-  if (r->time != MISSING) put(&l, "time.hhmm=\"%4.4d\" ", r->time);
-  if (present(r->lat)) put(&l, "lat=\"%.2f\" lon=\"%.2f\" ", r->lat, r->lon);
-  if (present(r->t)) put(&l, "temp.C=\"%.1f\" ", celsius(r->t));
-  if (present(r->td)) put(&l, "dewp.C=\"%.1f\" ", celsius(r->td));
-  if (present(r->w_dir)) put(&l, "wdir.deg=\"%.0f\" ", r->w_dir);
-  if (present(r->w_spd)) put(&l, "wspd.knt=\"%.0f\" ", r->w_spd);
-  if (not_negative(r->w_gust)) put(&l, "wgust.knt=\"%.0f\" ", r->w_gust);
-  if (present(r->alt)) put(&l, "alt.in=\"%.2f\" ", r->alt);
-  if (present(r->pmb)) put(&l, "slpr.mb=\"%.1f\" ", r->pmb);
-  if (present(r->vis)) put(&l, r->vis < 5 ? "vis.mi=\"%.2f\" " : "vis.mi=\"%.1f\" ", r->vis);
+  put_lit(&l, "\" ");
+  if (r->time != MISSING) {
+    put_lit(&l, "time.hhmm=\"");
+    put_int(&l, r->time, 4, 4);
+    put_lit(&l, "\" ");
+  }
+  if (present(r->lat)) {
+    attr_fixed(&l, "lat=\"", r->lat, 2);
+    attr_fixed(&l, "lon=\"", r->lon, 2);
+  }
+  if (present(r->t)) attr_fixed(&l, "temp.C=\"", celsius(r->t), 1);
+  if (present(r->td)) attr_fixed(&l, "dewp.C=\"", celsius(r->td), 1);
+  if (present(r->w_dir)) attr_fixed(&l, "wdir.deg=\"", r->w_dir, 0);
+  if (present(r->w_spd)) attr_fixed(&l, "wspd.knt=\"", r->w_spd, 0);
+  if (not_negative(r->w_gust)) attr_fixed(&l, "wgust.knt=\"", r->w_gust, 0);
+  if (present(r->alt)) attr_fixed(&l, "alt.in=\"", r->alt, 2);
+  if (present(r->pmb)) attr_fixed(&l, "slpr.mb=\"", r->pmb, 1);
+  if (present(r->vis)) attr_fixed(&l, "vis.mi=\"", r->vis, r->vis < 5 ? 2 : 1);
   int n = layers(r);
-  if (n > 0) put(&l, "ncld=\"%d\" ", n);
+  if (n > 0) {
+    put_lit(&l, "ncld=\"");
+    put_int(&l, n);
+    put_lit(&l, "\" ");
+  }
   for (int i = 0; i < n; ++i) {
-    if (present(r->cld_height[i])) put(&l, "cld_hgt_%d.ft=\"%.0f\" ", i + 1, r->cld_height[i]);
-    char c = code_char(r->cld_cover[i]);
-    if (c == ' ') {
-      put(&l, "cld_cov_%d=\"M\" ", i + 1);
-    } else {
-      put(&l, "cld_cov_%d=\"", i + 1);
-      put_xml_text(&l, &c, 1);
-      put(&l, "\" ");
+    if (present(r->cld_height[i])) {
+      attr_layer(&l, "cld_hgt_", i + 1);
+      attr_fixed(&l, ".ft=\"", r->cld_height[i], 0);
     }
+    char c = code_char(r->cld_cover[i]);
+    attr_layer(&l, "cld_cov_", i + 1);
+    put_lit(&l, "=\"");
+    if (c == ' ')
+      put_char(&l, 'M');
+    else
+      put_xml_text(&l, &c, 1);
+    put_lit(&l, "\" ");
   }
   if (has_weather(r)) {
-    put(&l, "wx=\"");
+    put_lit(&l, "wx=\"");
     put_xml_text(&l, r->weather, sizeof r->weather);
-    put(&l, "\" ");
+    put_lit(&l, "\" ");
   }
-  if (present(r->ptend)) put(&l, "ptype=\"%d\" ptend.mb=\"%.1f\" ", r->ptend_t, r->ptend);
-  if (not_negative(r->rain1)) put(&l, "prec1.in=\"%.2f\" ", r->rain1);
-  if (not_negative(r->rain3)) put(&l, "prec3.in=\"%.2f\" ", r->rain3);
-  if (not_negative(r->rain6)) put(&l, "prec6.in=\"%.2f\" ", r->rain6);
-  if (not_negative(r->rain12)) put(&l, "prec12.in=\"%.2f\" ", r->rain12);
-  if (not_negative(r->rain24)) put(&l, "prec24.in=\"%.2f\" ", r->rain24);
-  if (present(r->max_t)) put(&l, "maxt.C=\"%.1f\" ", celsius(r->max_t));
-  if (present(r->max6_t)) put(&l, "maxt6.C=\"%.1f\" ", celsius(r->max6_t));
-  if (present(r->min_t)) put(&l, "mint.C=\"%.1f\" ", celsius(r->min_t));
-  if (present(r->min6_t)) put(&l, "mint6.C=\"%.1f\" ", celsius(r->min6_t));
-  if (not_negative(r->scover)) put(&l, "scover.in=\"%.1f\" ", r->scover);
+  if (present(r->ptend)) {
+    put_lit(&l, "ptype=\"");
+    put_int(&l, r->ptend_t);
+    put_lit(&l, "\" ");
+    attr_fixed(&l, "ptend.mb=\"", r->ptend, 1);
+  }
+  if (not_negative(r->rain1)) attr_fixed(&l, "prec1.in=\"", r->rain1, 2);
+  if (not_negative(r->rain3)) attr_fixed(&l, "prec3.in=\"", r->rain3, 2);
+  if (not_negative(r->rain6)) attr_fixed(&l, "prec6.in=\"", r->rain6, 2);
+  if (not_negative(r->rain12)) attr_fixed(&l, "prec12.in=\"", r->rain12, 2);
+  if (not_negative(r->rain24)) attr_fixed(&l, "prec24.in=\"", r->rain24, 2);
+  if (present(r->max_t)) attr_fixed(&l, "maxt.C=\"", celsius(r->max_t), 1);
+  if (present(r->max6_t)) attr_fixed(&l, "maxt6.C=\"", celsius(r->max6_t), 1);
+  if (present(r->min_t)) attr_fixed(&l, "mint.C=\"", celsius(r->min_t), 1);
+  if (present(r->min6_t)) attr_fixed(&l, "mint6.C=\"", celsius(r->min6_t), 1);
+  if (not_negative(r->scover)) attr_fixed(&l, "scover.in=\"", r->scover, 1);
   if (code_char(r->cld_type[0]) != ' ') {
     static const char *const names[3] = {"lcld", "mcld", "hcld"};
     for (int i = 0; i < 3; ++i) {
       char c = code_char(r->cld_type[i]);
-      put(&l, "%s=\"", names[i]);
+      put_bytes(&l, names[i], 4);
+      put_lit(&l, "=\"");
       put_xml_text(&l, &c, 1);
-      put(&l, "\" ");
+      put_lit(&l, "\" ");
     }
   }
-  if (not_negative(r->solar)) put(&l, "solar.min=\"%.0f\" ", r->solar);
-  if (present(r->sst)) put(&l, "sst.C=\"%.1f\" ", r->sst);
-  if (present(r->wav_per)) put(&l, "wave_per.sec=\"%.0f\" ", r->wav_per);
-  if (present(r->wav_hgt)) put(&l, "wave_hgt.m=\"%.1f\" ", r->wav_hgt);
+  if (not_negative(r->solar)) attr_fixed(&l, "solar.min=\"", r->solar, 0);
+  if (present(r->sst)) attr_fixed(&l, "sst.C=\"", r->sst, 1);
+  if (present(r->wav_per)) attr_fixed(&l, "wave_per.sec=\"", r->wav_per, 0);
+  if (present(r->wav_hgt)) attr_fixed(&l, "wave_hgt.m=\"", r->wav_hgt, 1);
   if (r->comment[0] != '\0') {
-    put(&l, "comment=\"");
+    put_lit(&l, "comment=\"");
     put_xml_text(&l, r->comment, sizeof r->comment);
-    put(&l, "\" ");
+    put_lit(&l, "\" ");
   }
-  put(&l, "/>\n");
+  put_lit(&l, "/>\n");
   return write_line(&l, "SFC_write");
 }
 
@@ -902,4 +1083,101 @@ int SFC_close(int) {
   S.file_type = 0;
   if (S.failed) status = -1;
   return status;
+}
+
+/* ---- number conversions ---- */
+
+namespace {
+
+/* Writes the decimal digits of v backwards, ending just before end;
+ * returns the first. */
+char *digits_before(char *end, uint64_t v) {
+  do {
+    *--end = (char)('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  return end;
+}
+
+/* Right-aligns the bytes from s to end in width blanks at out. */
+int place(char *out, const char *s, const char *end, int width) {
+  int n = 0;
+  for (int pad = width - (int)(end - s); pad > 0; --pad) out[n++] = ' ';
+  while (s < end) out[n++] = *s++;
+  return n;
+}
+
+}  // namespace
+
+int SFC_num_int(char *out, long v, int width, int digits, bool zero) {
+  if (width < 0 || width > 24 || digits < 1 || digits > 24 || (zero && digits != 1)) return -1;
+  const bool neg = v < 0;
+  const uint64_t mag = neg ? 0 - (uint64_t)v : (uint64_t)v;
+  char buf[SFC_NUM_ROOM];
+  char *end = buf + sizeof buf;
+  char *p = digits_before(end, mag);
+  /* The 0 flag fills the width behind the sign; a precision fills the
+   * digits only. */
+  int want = zero ? width - (int)neg : digits;
+  while (end - p < want) *--p = '0';
+  if (neg) *--p = '-';
+  return place(out, p, end, width);
+}
+
+/* The value is m * 2^e exactly. printf writes the exact decimal expansion
+ * of it rounded to prec places, a tie going to the even last digit; with
+ * m below 2^53 and 10^prec at most 1000, m * 10^prec fits 64 bits, so the
+ * rounding is done on that integer, its remainder against the half. */
+int SFC_num_fixed(char *out, double v, int width, int prec) {
+  static const uint64_t POW10[] = {1, 10, 100, 1000};
+  if (width < 0 || width > 24 || prec < 0 || prec > 3) return -1;
+  uint64_t bits;
+  memcpy(&bits, &v, sizeof bits);
+  const bool neg = (bits >> 63) != 0;
+  const int biased = (int)((bits >> 52) & 0x7FF);
+  uint64_t m = bits & ((UINT64_C(1) << 52) - 1);
+  if (biased == 0x7FF) return -1; /* infinite or NaN */
+  int e = -1074;
+  if (biased != 0) {
+    m |= UINT64_C(1) << 52;
+    e = biased - 1075;
+  }
+
+  uint64_t whole, frac;
+  if (e >= 0) {
+    if (e > 10) return -1; /* 2^63 or more */
+    whole = m << e;
+    frac = 0;
+  } else {
+    const int k = -e;
+    const uint64_t scaled = m * POW10[prec];
+    uint64_t q = 0; /* beyond 63 bits of shift the value is below half a unit */
+    if (k < 64) {
+      q = scaled >> k;
+      const uint64_t rest = scaled & ((UINT64_C(1) << k) - 1);
+      const uint64_t half = UINT64_C(1) << (k - 1);
+      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    /* Constant divisors become multiplications. */
+    switch (prec) {
+      case 0: whole = q, frac = 0; break;
+      case 1: whole = q / 10, frac = q % 10; break;
+      case 2: whole = q / 100, frac = q % 100; break;
+      default: whole = q / 1000, frac = q % 1000; break;
+    }
+  }
+
+  char buf[SFC_NUM_ROOM];
+  char *end = buf + sizeof buf;
+  char *p = end;
+  if (prec > 0) {
+    for (int i = 0; i < prec; ++i) {
+      *--p = (char)('0' + frac % 10);
+      frac /= 10;
+    }
+    *--p = '.';
+  }
+  p = digits_before(p, whole);
+  if (neg) *--p = '-';
+  return place(out, p, end, width);
 }

@@ -14,17 +14,12 @@
 #include "duver/resrc.h"
 #include "duver/sfc_dec.h"
 #include "duver/sfc_tool.h"
+#include "raw_testutil.h"
 #include "testutil.h"
 
 namespace {
 
-/* Sets the bulletin time the way a heading does. */
-void set_bulletin_hour(int hhmm) {
-  char heading[40];
-  snprintf(heading, sizeof heading, "SAUS70 KWBC 12%04d", hhmm);
-  int b = 0;
-  SFC_chk_locate(heading, &b);
-}
+using testutil::set_bulletin_hour;
 
 std::string describe(const SFC_report &r) {
   char line[1024];
@@ -358,32 +353,13 @@ TEST_F(SaStations, Messages) {
 
 /* ---- real feed data ---- */
 
-struct Raw {
-  int format;
-  int bulletin;
-  int prhour;
-  std::string text;
-};
+using Raw = testutil::RawReport;
 
 /* The SA-family reports of a file (format 1 or 4), read as the conversion
  * run reads them. */
 std::vector<Raw> sa_reports(const std::string &path) {
-  std::vector<Raw> out;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) {
-    ADD_FAILURE() << "cannot open " << path;
-    return out;
-  }
   SFC_raw_reset();
-  int bulletin = 0;
-  char data[SFC_RAW_DATA + 1], id[SFC_RAW_ID + 1];
-  for (long guard = 0; !feof(f) && guard < 1000000; guard++) {
-    int format = 0;
-    SFC_read_raw(f, data, id, &format, &bulletin);
-    if (format % 8 == 1 || format % 8 == 4) out.push_back({format, bulletin, SFC_get_prhour(), data});
-  }
-  fclose(f);
-  return out;
+  return testutil::read_raw_reports(path, [](int format) { return format % 8 == 1 || format % 8 == 4; });
 }
 
 /* Bounds every decoded record keeps, whatever the input. */

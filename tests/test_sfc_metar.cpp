@@ -7,16 +7,11 @@
 
 #include "duver/sfc_dec.h"
 #include "duver/sfc_tool.h"
+#include "raw_testutil.h"
 
 namespace {
 
-/* Sets the bulletin time the way a heading does. */
-void set_bulletin_hour(int hhmm) {
-  char heading[40];
-  snprintf(heading, sizeof heading, "SAUS70 KWBC 12%04d", hhmm);
-  int b = 0;
-  SFC_chk_locate(heading, &b);
-}
+using testutil::set_bulletin_hour;
 
 struct Decoded {
   int ret;

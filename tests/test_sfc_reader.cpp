@@ -7,40 +7,17 @@
 #include <vector>
 
 #include "duver/sfc_dec.h"
+#include "raw_testutil.h"
 #include "testutil.h"
 
 namespace {
 
-struct Report {
-  int format;
-  int bulletin;
-  int prhour;
-  std::string id;
-  std::string text;
-};
+using Report = testutil::RawReport;
 
-/* Reads a file the way the conversion driver does: a bulletin class of 0 at
- * the start, then reports until the stream is at its end. Reports that no
- * decoder would take (format not positive) are kept out unless asked for. */
+/* Reports that no decoder would take (format not positive) are kept out
+ * unless asked for. */
 std::vector<Report> read_file_reports(const std::string &path, bool all = false) {
-  std::vector<Report> out;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) {
-    ADD_FAILURE() << "cannot open " << path;
-    return out;
-  }
-  SFC_raw_new_file();
-  int bulletin = 0;
-  for (int guard = 0; !feof(f) && guard < 1000000; guard++) {
-    char data[SFC_RAW_DATA + 1];
-    char id[SFC_RAW_ID + 1];
-    int format = 0;
-    SFC_read_raw(f, data, id, &format, &bulletin);
-    EXPECT_LE(strlen(data), static_cast<size_t>(SFC_RAW_DATA));
-    if (all || format > 0) out.push_back({format, bulletin, SFC_get_prhour(), id, data});
-  }
-  fclose(f);
-  return out;
+  return testutil::read_raw_reports(path, [all](int format) { return all || format > 0; });
 }
 
 class Reader : public ::testing::Test {

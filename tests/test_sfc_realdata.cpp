@@ -10,40 +10,16 @@
 
 #include "duver/sfc_dec.h"
 #include "duver/sfc_tool.h"
+#include "raw_testutil.h"
 #include "testutil.h"
 
 namespace {
 
-struct Raw {
-  int format;
-  int bulletin;
-  int prhour;
-  std::string id;
-  std::string text;
-};
+using Raw = testutil::RawReport;
 
-/* All reports of a file, read as the conversion driver reads them. */
+/* All reports of a file that a decoder takes. */
 std::vector<Raw> read_reports(const std::string &path) {
-  std::vector<Raw> out;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (!f) {
-    ADD_FAILURE() << "cannot open " << path;
-    return out;
-  }
-  SFC_raw_new_file();
-  int bulletin = 0;
-  char data[SFC_RAW_DATA + 1], id[SFC_RAW_ID + 1];
-  for (long guard = 0; !feof(f); guard++) {
-    if (guard > 1000000) {
-      ADD_FAILURE() << "reader does not reach the end of " << path;
-      break;
-    }
-    int format = 0;
-    SFC_read_raw(f, data, id, &format, &bulletin);
-    if (format > 0) out.push_back({format, bulletin, SFC_get_prhour(), id, data});
-  }
-  fclose(f);
-  return out;
+  return testutil::read_raw_reports(path, [](int format) { return format > 0; });
 }
 
 /* The bulletin time the decoder sees, set as a heading sets it. */

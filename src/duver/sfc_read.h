@@ -67,4 +67,17 @@ int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
  * this run. 0; -1 when no file was open or any write to it failed. */
 int SFC_close(int cvt_fd);
 
+/* Number conversions of the text and XML record writers: byte for byte
+ * what snprintf gives, at a fraction of its cost. out needs SFC_NUM_ROOM
+ * bytes; no terminator is written. The result is the length, or -1 for a
+ * request outside the short forms (width or digits above 24, prec above 3,
+ * a value that is not finite or of 2^63 or more), which the caller hands
+ * to snprintf instead.
+ *   SFC_num_int:   "%<width>.<digits>ld", or "%0<width>ld" when zero is set
+ *                  (digits must then be 1)
+ *   SFC_num_fixed: "%<width>.<prec>f" */
+constexpr int SFC_NUM_ROOM = 48;
+int SFC_num_int(char *out, long v, int width, int digits, bool zero);
+int SFC_num_fixed(char *out, double v, int width, int prec);
+
 #endif
