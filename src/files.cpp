@@ -338,17 +338,17 @@ bool read_digits(const char *s, int n, int *v) {
   return true;
 }
 
-/* Reads a user's file specification against the template, building the
+/* Reads a user's typed file name against the template, building the
  * name and the file date together. */
-std::string read_spec(const std::string &spec_in, const std::string &tmpl) {
-  const char *spec = spec_in.c_str();
-  const char *s = spec;
+std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
+  const char *typed = typed_in.c_str();
+  const char *s = typed;
   const char *t = tmpl.c_str();
   std::string out;
   Walk st = Walk::none;
   Date fd = S.set;
   bool in_brace = false;
-  bool full = FILE_fullpath(spec) != 0;
+  bool full = FILE_fullpath(typed) != 0;
   int64_t period = -1;
   auto note = [&](int64_t p) {
     if (period < 0 || p < period) period = p;
@@ -467,7 +467,7 @@ std::string read_spec(const std::string &spec_in, const std::string &tmpl) {
         default:
           if (f.letter == '{' || path_resource(f.letter) != nullptr) {
             if (full) {
-              /* Take the spec's leading directories, leaving as many
+              /* Take the typed name's leading directories, leaving as many
                * separators as the template has from here on. */
               int want = 0;
               for (const char *q = after; *q; q++) want += is_sep(*q);
@@ -538,13 +538,13 @@ std::string read_spec(const std::string &spec_in, const std::string &tmpl) {
       done = true;
       continue;
     }
-    /* The template supplies the character; a spec character is used up
+    /* The template supplies the character; a typed character is used up
      * only when it is the same one. */
     out += c;
     if (*s != '\0' && *s == c) s++;
     t++;
   }
-  if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "FILES:%s:%s:%d\n", spec, out.c_str(), 0);
+  if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "FILES:%s:%s:%d\n", typed, out.c_str(), 0);
   if (period > 0) S.late_off = period;
   S.file_date = fd;
   DATE_print(0xF0000000u, &S.file_date);
@@ -589,8 +589,8 @@ bool parse_offset(const char *&p, int64_t *secs) {
 
 void break_down(int64_t t, Date *d) { DATE_get_gmdate(&t, d); }
 
-/* Resolves the spec with the template or as a plain name. */
-std::string resolve_spec(const char *spec_in);
+/* Resolves the typed name with the template or as a plain name. */
+std::string resolve_spec(const char *typed_in);
 
 void print_current() { MESS_print(0xF00, "Current filename: %s\n", S.filename.c_str()); }
 
@@ -772,57 +772,57 @@ int FILE_set_date(const Date *date, char *out_file) {
 }
 
 namespace {
-std::string resolve_spec(const char *spec_in) {
-  std::string spec = spec_in != nullptr ? spec_in : "";
+std::string resolve_spec(const char *typed_in) {
+  std::string typed = typed_in != nullptr ? typed_in : "";
   /* a date suffix "#yyyymmddhhmm" requests that date */
-  size_t hash = spec.empty() ? std::string::npos : find_date_hash(spec, 1);
+  size_t hash = typed.empty() ? std::string::npos : find_date_hash(typed, 1);
   if (hash != std::string::npos) {
-    read_date_digits(spec.c_str() + hash + 1, &S.set);
-    spec.resize(hash);
+    read_date_digits(typed.c_str() + hash + 1, &S.set);
+    typed.resize(hash);
   }
-  if (spec == "exit") ZEL_exit(0);
-  if (spec[0] == '@') {
+  if (typed == "exit") ZEL_exit(0);
+  if (typed[0] == '@') {
     S.file_date = S.set;
-    return spec.substr(1);
+    return typed.substr(1);
   }
-  if (FILE_is_stdio(spec.c_str()) || (!S.conv.empty() && FILE_is_stdio(S.conv.c_str()))) {
+  if (FILE_is_stdio(typed.c_str()) || (!S.conv.empty() && FILE_is_stdio(S.conv.c_str()))) {
     S.file_date = S.set;
     return "-";
   }
   if (S.conv.empty()) {
     S.file_date = S.set;
-    return spec;
+    return typed;
   }
-  if (spec[0] == '#' || spec.compare(0, 2, "cu") == 0 || spec.compare(0, 2, "la") == 0) {
+  if (typed[0] == '#' || typed.compare(0, 2, "cu") == 0 || typed.compare(0, 2, "la") == 0) {
     char buf[FILE_NAME_LEN];
-    FILE_set_current(spec.compare(0, 2, "cu") == 0 ? spec.c_str() + 2 : spec.c_str(), buf);
+    FILE_set_current(typed.compare(0, 2, "cu") == 0 ? typed.c_str() + 2 : typed.c_str(), buf);
     print_current();
     return buf;
   }
-  if (spec == "none" || (FILE_fullpath(spec.c_str()) && FILE_fullpath(S.conv.c_str()))) {
+  if (typed == "none" || (FILE_fullpath(typed.c_str()) && FILE_fullpath(S.conv.c_str()))) {
     S.file_date = S.set;
-    return spec;
+    return typed;
   }
-  return read_spec(spec, S.conv);
+  return read_spec(typed, S.conv);
 }
 }  // namespace
 
-int FILE_set_file(const char *spec, char *out_file) {
-  std::string name = resolve_spec(spec).substr(0, FILE_NAME_LEN - 1);
+int FILE_set_file(const char *typed, char *out_file) {
+  std::string name = resolve_spec(typed).substr(0, FILE_NAME_LEN - 1);
   S.filename = name;
   S.filename_type = 1;
   copy_out(out_file, name);
   return 0;
 }
 
-int64_t FILE_set_current(const char *spec_in, char *out_file) {
-  std::string spec = spec_in != nullptr ? spec_in : "";
+int64_t FILE_set_current(const char *typed_in, char *out_file) {
+  std::string typed = typed_in != nullptr ? typed_in : "";
   Date b = NO_DATE;
   bool have = false;
-  size_t hash = find_date_hash(spec, 0);
-  if (hash != std::string::npos && isdigit(static_cast<unsigned char>(spec[hash + 1]))) {
-    size_t used = read_date_digits(spec.c_str() + hash + 1, &b);
-    spec.erase(hash, used + 1);
+  size_t hash = find_date_hash(typed, 0);
+  if (hash != std::string::npos && isdigit(static_cast<unsigned char>(typed[hash + 1]))) {
+    size_t used = read_date_digits(typed.c_str() + hash + 1, &b);
+    typed.erase(hash, used + 1);
     have = b.year != MISS;
   } else if (const char *env = getenv("zelcurtime")) {
     read_date_digits(env[0] == '#' ? env + 1 : env, &b);
@@ -867,7 +867,7 @@ int64_t FILE_set_current(const char *spec_in, char *out_file) {
     t = DATE_num_sec(&b);
   }
 
-  const char *p = spec.c_str();
+  const char *p = typed.c_str();
   int64_t off = 0;
   if (parse_offset(p, &off)) t += off;
 

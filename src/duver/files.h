@@ -40,8 +40,8 @@ int FILE_reset_time();
 
 /* Names. */
 int FILE_set_date(const Date *date, char *out_file);
-int FILE_set_file(const char *spec, char *out_file);
-int64_t FILE_set_current(const char *spec, char *out_file);
+int FILE_set_file(const char *typed, char *out_file);
+int64_t FILE_set_current(const char *typed, char *out_file);
 int FILE_get_file_only(const char *prompt, char *out_file); /* 1 when the file exists */
 int FILE_get_date(Date *date);
 int FILE_list_file();
