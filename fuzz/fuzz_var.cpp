@@ -2,7 +2,7 @@
  * The variable-specification parser on a fuzzed specification, with a
  * fuzzed definition file.
  *
- * Input: the definition file up to a NUL, then the specification. Texts
+ * Input: the definition file up to a NUL, then the variable list text. Texts
  * that could name a command or a file elsewhere are skipped.
  */
 #include <cstring>

@@ -223,19 +223,12 @@ long file_size(const std::string &name) {
   return static_cast<long>(st.st_size);
 }
 
-/* Expands the template for a date (set parts win) into a name. */
-std::string expand(const Date *date) {
-  Date d = date != nullptr ? *date : S.file_date;
-  Date e = d;
-  e.year = want_part(S.set.year, d.year);
-  e.month = want_part(S.set.month, d.month);
-  e.day = want_part(S.set.day, d.day);
-  e.hour = want_part(S.set.hour, d.hour);
-  e.min = want_part(S.set.min, d.min);
-  int64_t period = -1;
-  auto note = [&](int64_t p) {
-    if (period < 0 || p < period) period = p;
-  };
+/* Walks the convention's template: braces vanish, blanks become "_", "%%"
+ * gives "%", and every other field goes to field(f, out), which appends
+ * its text and returns true when that text is a directory ending in "/"
+ * (the template's own "/" right behind it is then skipped). */
+template <typename F>
+std::string walk_template(F field) {
   std::string out;
   const char *p = S.conv.c_str();
   while (*p) {
@@ -251,9 +244,31 @@ std::string expand(const Date *date) {
     }
     Field f;
     p = parse_field(p + 1, &f);
+    if (f.letter == '\0') continue;
+    if (f.letter == '%') {
+      out += '%';
+      continue;
+    }
+    if (field(f, out) && *p == '/') p++;
+  }
+  return out;
+}
+
+/* Expands the template for a date (set parts win) into a name. */
+std::string expand(const Date *date) {
+  Date d = date != nullptr ? *date : S.file_date;
+  Date e = d;
+  e.year = want_part(S.set.year, d.year);
+  e.month = want_part(S.set.month, d.month);
+  e.day = want_part(S.set.day, d.day);
+  e.hour = want_part(S.set.hour, d.hour);
+  e.min = want_part(S.set.min, d.min);
+  int64_t period = -1;
+  auto note = [&](int64_t p) {
+    if (period < 0 || p < period) period = p;
+  };
+  std::string name = walk_template([&](const Field &f, std::string &out) {
     switch (f.letter) {
-      case '\0': break;
-      case '%': out += '%'; break;
       case 'Y': {
         char b[16];
         if (e.year == MISS) {
@@ -305,18 +320,18 @@ std::string expand(const Date *date) {
         if (f.letter == '{' || path_resource(f.letter) != nullptr) {
           std::string dir = field_dir(f);
           out += dir;
-          if (*p == '/' && !dir.empty() && dir.back() == '/') p++;
-        } else {
-          out += key_value(f);
+          return !dir.empty() && dir.back() == '/';
         }
+        out += key_value(f);
         break;
     }
-  }
+    return false;
+  });
   S.late_off = period > 0 ? period : MISS;
   if (e.year != MISS && e.month != MISS && e.day != MISS)
     DATE_monday_julian(e.year, e.month, e.day, &e.jday);
   S.file_date = e;
-  return out;
+  return name;
 }
 
 enum class Walk { none, path, date, end };
@@ -978,48 +993,35 @@ int FILE_get_date(Date *date) {
 
 /* Lists the existing files of the convention through the shell. */
 int FILE_list_file() {
-  std::string pat;
-  for (const char *p = S.conv.c_str(); *p;) {
-    char c = *p;
-    if (c == '{' || c == '}') {
-      p++;
-      continue;
-    }
-    if (c != '%') {
-      pat += c == ' ' ? '_' : c;
-      p++;
-      continue;
-    }
-    Field f;
-    p = parse_field(p + 1, &f);
+  std::string pat = walk_template([](const Field &f, std::string &out) {
     switch (f.letter) {
-      case '\0': break;
-      case '%': pat += '%'; break;
-      case 'Y': pat += "?[0-9]??"; break;
+      case 'Y': out += "?[0-9]??"; break;
       case 'y':
       case 'm':
       case 'd':
       case 'h':
-      case 'n': pat += "[0-9]?"; break;
-      case 'b': pat += "?[a-z]?"; break;
-      case 'j': pat += "?[0-9]?"; break;
-      case 'e': pat += S.ext.empty() ? "*" : S.ext; break;
+      case 'n': out += "[0-9]?"; break;
+      case 'b': out += "?[a-z]?"; break;
+      case 'j': out += "?[0-9]?"; break;
+      case 'e': out += S.ext.empty() ? "*" : S.ext; break;
       default:
         if (f.letter == '{' || path_resource(f.letter) != nullptr) {
           std::string dir = f.letter == '{' ? field_dir(f)
                                             : value_or_dot(RES_get(path_resource(f.letter)));
-          pat += dir;
-          if (*p == '/' && !dir.empty() && dir.back() == '/') p++;
-        } else if (!S.keys[static_cast<unsigned char>(f.letter)].empty()) {
-          pat += key_value(f);
+          out += dir;
+          return !dir.empty() && dir.back() == '/';
+        }
+        if (!S.keys[static_cast<unsigned char>(f.letter)].empty()) {
+          out += key_value(f);
         } else if (f.has_step) {
-          pat += std::string(static_cast<size_t>(f.step < 160 ? f.step : 160), '?');
+          out += std::string(static_cast<size_t>(f.step < 160 ? f.step : 160), '?');
         } else {
-          pat += '*';
+          out += '*';
         }
         break;
     }
-  }
+    return false;
+  });
   std::string cmd = "ls -x " + pat;
   if (MESS_check(0xF0000000u)) MESS_print(0xF0000000u, "SEARCH: %s\n", cmd.c_str());
   fflush(stdout);
