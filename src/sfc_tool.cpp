@@ -752,3 +752,84 @@ int SFC_print_report(const SFC_report *report) {
     MESS_print(level, "Remarks: %.*s\n", static_cast<int>(sizeof r.comment), r.comment);
   return 0;
 }
+
+/* ---- Describing a record ---- */
+
+namespace {
+
+/* Appends to a bounded buffer; the text is cut when the buffer is full. */
+struct Out {
+  char *buf;
+  size_t size;
+  size_t n;
+  void add(const char *fmt, ...) DUVER_PRINTF(2, 3) {
+    if (n + 1 >= size) return;
+    va_list ap;
+    va_start(ap, fmt);
+    int k = vsnprintf(buf + n, size - n, fmt, ap);
+    va_end(ap);
+    if (k > 0) n = std::min(size - 1, n + static_cast<size_t>(k));
+  }
+  void f(const char *name, float v) {
+    if (!is_missing(v)) add(" %s=%g", name, static_cast<double>(v));
+  }
+  void i(const char *name, int v) {
+    if (!is_missing(v)) add(" %s=%d", name, v);
+  }
+};
+
+}  // namespace
+
+int SFC_describe(const SFC_report *r, char *buf, int size) {
+  if (!buf || size <= 0) return 0;
+  buf[0] = '\0';
+  if (!r) return 0;
+  Out o{buf, static_cast<size_t>(size), 0};
+  o.add("%s %s type=%d", r->id, r->area, r->type);
+  o.i("wmo", r->wmo);
+  o.f("lat", r->lat);
+  o.f("lon", r->lon);
+  o.f("elev", r->elev);
+  o.i("prior", r->prior);
+  o.i("time", r->time);
+  if (r->num_cld > 0) {
+    o.add(" cld=");
+    constexpr int max_layers = static_cast<int>(sizeof r->cld_cover);
+    for (int k = 0; k < r->num_cld && k < max_layers; k++) {
+      o.add("%s%c", k ? "," : "", r->cld_cover[k]);
+      if (!is_missing(r->cld_height[k])) o.add("%g", static_cast<double>(r->cld_height[k]));
+    }
+  }
+  o.f("vis", r->vis);
+  if (strcmp(r->weather, " ") != 0) o.add(" weather=%s", r->weather);
+  o.f("pmb", r->pmb);
+  o.f("t", r->t);
+  o.f("td", r->td);
+  o.f("w_dir", r->w_dir);
+  o.f("w_spd", r->w_spd);
+  o.f("w_gust", r->w_gust);
+  o.f("alt", r->alt);
+  o.i("ptend_t", r->ptend_t);
+  o.f("ptend", r->ptend);
+  o.f("rain1", r->rain1);
+  o.f("rain3", r->rain3);
+  o.f("rain6", r->rain6);
+  o.f("rain12", r->rain12);
+  o.f("rain24", r->rain24);
+  o.f("rain", r->rain);
+  o.i("rain_per", r->rain_per);
+  if (r->cld_low != ' ') o.add(" cld_low=%c", r->cld_low);
+  if (memcmp(r->cld_type, "   ", 3) != 0) o.add(" cld_type=%.3s", r->cld_type);
+  o.f("max_t", r->max_t);
+  o.f("min_t", r->min_t);
+  o.f("max6_t", r->max6_t);
+  o.f("min6_t", r->min6_t);
+  o.f("scover", r->scover);
+  o.f("solar", r->solar);
+  o.f("sst", r->sst);
+  o.f("wav_per", r->wav_per);
+  o.f("wav_hgt", r->wav_hgt);
+  if (r->flag) o.add(" flag=%d", r->flag);
+  if (r->comment[0]) o.add(" comment=\"%s\"", r->comment);
+  return static_cast<int>(o.n);
+}

@@ -90,14 +90,6 @@ int SFC_add_remarks(SFC_report *report, const char *string);
  * longer than 20 characters are split). 0. */
 int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects);
 
-/* ---- Tracing ---- */
-
-/* One line naming every field of report that holds a value, in record
- * order ("KXYZ ME type=1 time=1756 cld=F25000 vis=10 ... comment=\"AO2 \""),
- * into buf of size bytes (cut to fit, always terminated). Returns its
- * length. */
-int SFC_describe(const SFC_report *report, char *buf, int size);
-
 /* One cover code and one base height (feet, -9999 missing) summarising the
  * cloud layers of report, for outputs with a single cloud column. Returns
  * -1 when the report has 0 or 1 layers (cover and height are then those of

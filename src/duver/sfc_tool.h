@@ -123,4 +123,12 @@ int SFC_print_report(const SFC_report *report);
 /* Back to the default layout and a listing not yet set up (tests). */
 void SFC_print_reset();
 
+/* ---- Describing a record ---- */
+
+/* One line naming every field of report that holds a value, in record
+ * order ("KXYZ ME type=1 time=1756 cld=F25000 vis=10 ... comment=\"AO2 \""),
+ * into buf of size bytes (cut to fit, always terminated). Returns its
+ * length. */
+int SFC_describe(const SFC_report *report, char *buf, int size);
+
 #endif

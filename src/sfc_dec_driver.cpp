@@ -1,0 +1,543 @@
+/*
+ * The conversion run: parameters, output file, input files, saving.
+ */
+#include "duver/sfc_dec.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "duver/cty_tool.h"
+#include "duver/date.h"
+#include "duver/files.h"
+#include "duver/flag.h"
+#include "duver/resrc.h"
+#include "duver/sfc_read.h"
+#include "duver/table.h"
+#include "sfc_dec_internal.h"
+
+using namespace sfc_dec_detail;
+
+namespace {
+
+/* Message levels of the run. */
+constexpr M_type M_LIST = 0x00100000u;    /* out3a: listing lines */
+constexpr M_type M_REPORT = 0x00400000u;  /* out3c: one trace per report */
+constexpr M_type M_MERGE = 0x10000000u;   /* debuga: merge decisions */
+
+/* Report time window around the hour, minutes, unless "range" says else. */
+constexpr int WINDOW_PRE = -15;
+constexpr int WINDOW_POST = 4;
+/* Merge level of "update" without a number: every value group. */
+constexpr int UPDATE_ALL = 20;
+/* The merge table: buckets, and stored reports looked at per new report. */
+constexpr int MERGE_BUCKETS = 4000;
+constexpr int MERGE_MATCHES = 10;
+
+/* What happened to the reports of a run; the operator's summary. */
+struct RunCounts {
+  long read = 0;        /* reports the reader handed out */
+  long filtered = 0;    /* left out by the identifier filter */
+  long decoded = 0;     /* decoded to something */
+  long undecoded = 0;   /* NIL, or neither METAR nor SA */
+  long merged = 0;      /* duplicates and updates of a stored report */
+  long lost = 0;        /* could not be entered in the merge table */
+  long outside = 0;     /* observation time outside the window */
+  long specials = 0;    /* specials while specials are off */
+  long written = 0;     /* records written to the output */
+  int files_read = 0;   /* input files opened and read */
+  int files_failed = 0; /* input files that could not be opened or read */
+};
+
+struct RunState {
+  int save_time = 1;         /* keep the time in text layouts */
+  int save_spec = 0;         /* write specials too */
+  int no_loc = 0;            /* load the station table in any case */
+  int city = 0;              /* attach station data to every report */
+  int update = 0;            /* merge level; 0 writes at once */
+  int table = 0;             /* the station table is loaded */
+  int file_type = SFC_ZEL;   /* output type */
+  int file_mode = 0;         /* 1 created, 2 appended to */
+  int cvt_fd = -1;           /* output descriptor */
+  int stat_num = 0;          /* record index of the next report written */
+  bool out_failed = false;   /* a write to the output failed: stop */
+  bool any_time = false;     /* the hour is unknown: no time window */
+  int numid = 0;             /* identifier filter */
+  char **ids = nullptr;
+  bool merging = false;      /* data_tbl was created */
+  TAB_table data_tbl{};      /* merge table of SFC_report records */
+  char outfile[FILE_NAME_LEN] = "";
+  SFC_report rep{};          /* the report being decoded, reused */
+  RunCounts n;
+};
+RunState Run;
+
+/* Whole-word keyword test, case ignored. */
+bool is_word(const char *item, const char *word) { return stricmp(item, word) == 0; }
+
+/* Prefix test over the prefix's length, case ignored. */
+bool has_prefix(const char *item, const char *prefix) {
+  size_t n = strlen(prefix);
+  return strlen(item) >= n && strnicmp(item, prefix, static_cast<int>(n)) == 0;
+}
+
+/* Output keywords of the resource "output", in the order they are tried. */
+struct OutputKind {
+  const char *word;
+  int type;
+  const char *conv;
+};
+constexpr OutputKind OUTPUT_KINDS[] = {
+    {"short", SFC_SHORT, "sfc_cvt_zel"}, {"zel3", SFC_ZEL3, "sfc_cvt_zel"},
+    {"zel4", SFC_ZEL4, "sfc_cvt_zel"},   {"cdf1", SFC_CDF1, "sfc_cvt_cdf"},
+    {"cdf2", SFC_CDF2, "sfc_cvt_cdf"},   {"zel", SFC_ZEL, "sfc_cvt_zel"},
+    {"xml", SFC_XML, "sfc_cvt_xml"},     {"cdf", SFC_CDF2, "sfc_cvt_cdf"},
+    {"quorix", SFC_QUORIX, "sfc_cvt_quorix"},
+};
+
+/* Prefixes of an "out_file" item: the type they select and the convention
+ * used when no name follows. A name starts one character (the separator,
+ * whatever it is) behind the prefix. "xml" takes no name. */
+struct OutFilePrefix {
+  const char *prefix;
+  bool whole;
+  int type;
+  const char *conv;
+};
+constexpr OutFilePrefix OUT_FILE_PREFIXES[] = {
+    {"short", false, SFC_SHORT, "sfc_cvt_zel"}, {"zel3", false, SFC_ZEL3, "sfc_cvt_zel"},
+    {"zel4", false, SFC_ZEL4, "sfc_cvt_zel"},   {"xml", true, SFC_XML, "sfc_cvt_xml"},
+    {"cdf1", false, SFC_CDF1, "sfc_cvt_cdf"},   {"cdf2", false, SFC_CDF2, "sfc_cvt_cdf"},
+    {"zel", false, SFC_ZEL, "sfc_cvt_zel"},     {"cdf", false, SFC_CDF2, "sfc_cvt_cdf"},
+    {"quorix", false, SFC_QUORIX, "sfc_cvt_quorix"},
+};
+
+bool is_text_type(int type) { return type >= SFC_SHORT && type <= SFC_ZEL; }
+
+/* netCDF files always carry positions, so they need the station table. */
+bool needs_stations() {
+  return Run.city || Run.file_type == SFC_CDF1 || Run.file_type == SFC_CDF2;
+}
+
+/* The identifier filter: no filter, or the raw identifier is listed. */
+bool selected(const char *id) {
+  if (Run.numid == 0) return true;
+  for (int i = 0; i < Run.numid; i++)
+    if (stricmp(id, Run.ids[i]) == 0) return true;
+  return false;
+}
+
+/* Writes the station's codes, number and position into the report. */
+void attach_station(SFC_report *rep) {
+  CTY_data station;
+  if (!CTY_search(rep->id, &station)) {
+    MESS_print(M_REPORT, "Station not in database: %s\n", rep->id);
+    return;
+  }
+  snprintf(rep->area + 2, sizeof rep->area - 2, " %2s %2s", station.state, station.region);
+  rep->wmo = station.wmo;
+  rep->lat = station.lat;
+  rep->lon = station.lon;
+  rep->elev = station.el;
+  rep->prior = station.prior;
+}
+
+/* Merges rep into the reports of its station held so far; a report that
+ * none of them takes becomes a new entry. Nothing is written here. */
+void merge_report(const char *id, SFC_report *rep) {
+  void *found[MERGE_MATCHES];
+  int nfound = TAB_searches(&Run.data_tbl, 1, id, found, MERGE_MATCHES);
+  bool placed = false;
+  if (nfound > 0) MESS_print(M_MERGE, "FOUND: %d\n", nfound);
+  for (int i = 0; i < nfound; i++) {
+    SFC_report *match = static_cast<SFC_report *>(found[i]);
+    int code = SFC_compare(rep, match);
+    if (code == 0) {
+      MESS_print(M_MERGE, "%d-DUPLICATE\n", i);
+      placed = true;
+    } else if (code >= 3) {
+      MESS_print(M_MERGE, "%d-UPDATE\n", i);
+      SFC_print_line(M_MERGE, match);
+      SFC_update(match, rep, Run.update);
+      placed = true;
+    } else {
+      MESS_print(M_MERGE, "%d-OTHER: %d\n", i, code);
+      SFC_print_line(M_MERGE, match);
+    }
+  }
+  if (placed) {
+    Run.n.merged++;
+  } else {
+    MESS_print(M_MERGE, "ADDING\n");
+    if (TAB_enter(&Run.data_tbl, rep, id) != 0) {
+      MESS_print(M_WARN, "SFC_decode_file: Unable to add: %s\n", id);
+      Run.n.lost++;
+    }
+  }
+  SFC_print_line(M_LIST, rep);
+}
+
+/* Decodes one report text into Run.rep; false when nothing came of it. */
+bool decode_report(char *data, int format, int bulletin) {
+  SFC_report *rep = &Run.rep;
+  SFC_initialize(rep);
+  copy_field(rep->area, "UN", sizeof rep->area);
+  switch (format % 8) {
+    case 1:
+    case 4: SFC_decode_SA(data, format, bulletin, rep); break;
+    case 2:
+    case 5: SFC_decode_METAR(data, format, bulletin, rep); break;
+    default: break;
+  }
+  SFC_check_valid(rep);
+  return rep->type != 0;
+}
+
+/* The input file, closed however the conversion of it ends. */
+struct InputFile {
+  FILE *f;
+  explicit InputFile(FILE *file) : f(file) {}
+  ~InputFile() {
+    if (f) FILE_close(f);
+  }
+  InputFile(const InputFile &) = delete;
+  InputFile &operator=(const InputFile &) = delete;
+};
+
+void print_summary() {
+  const RunCounts &n = Run.n;
+  if (!MESS_check(M_MESS)) return;
+  MESS_print(M_MESS,
+             "Summary: %d file%s read, %d unreadable; reports: %ld read, %ld decoded, "
+             "%ld merged, %ld written; dropped: %ld NIL or undecodable, %ld outside the time "
+             "window, %ld specials, %ld by the identifier filter",
+             n.files_read, n.files_read == 1 ? "" : "s", n.files_failed, n.read, n.decoded,
+             n.merged, n.written, n.undecoded, n.outside, n.specials, n.filtered);
+  if (n.lost) MESS_print(M_MESS, ", %ld lost (no room to merge)", n.lost);
+  MESS_print(M_MESS, "\n");
+}
+
+}  // namespace
+
+int SFC_get_file_type() { return Run.file_type; }
+
+int SFC_set_table(int value) {
+  Run.table = value;
+  return 1;
+}
+
+int SFC_get_table() { return Run.table; }
+
+void SFC_run_reset() {
+  if (Run.merging) TAB_clear(&Run.data_tbl);
+  if (Run.ids) free_parsed_array(Run.numid, Run.ids);
+  Run = RunState();
+  SFC_set_table(0);
+}
+
+int SFC_decode_params() {
+  int argc = 0;
+  char **argv = nullptr;
+  RES_getvals("parameter", &argc, &argv);
+  for (int i = 0; i < argc; i++) {
+    const char *item = argv[i];
+    if (is_word(item, "time")) {
+      Run.save_time = 1;
+    } else if (is_word(item, "notime")) {
+      Run.save_time = 0;
+    } else if (is_word(item, "spec")) {
+      Run.save_spec = 1;
+    } else if (is_word(item, "nospec")) {
+      Run.save_spec = 0;
+    } else if (is_word(item, "no_loc")) {
+      Run.no_loc = 1;
+    } else if (is_word(item, "pln")) {
+      SFC_set_print(SFC_PRINT_PLN);
+    } else if (is_word(item, "plns")) {
+      SFC_set_print(SFC_PRINT_PLNS);
+    } else if (is_word(item, "psyn")) {
+      SFC_set_print(SFC_PRINT_PSYN);
+    } else if (is_word(item, "pfull")) {
+      SFC_set_print(SFC_PRINT_PFULL);
+    } else if (is_word(item, "psimp")) {
+      SFC_set_print(SFC_PRINT_PSIMP);
+    } else if (has_prefix(item, "range")) {
+      /* range=-pre:post; the character behind "range" is a separator */
+      int pre = WINDOW_PRE, post = WINDOW_POST;
+      if (strlen(item) > 6) sscanf(item + 6, "%d:%d", &pre, &post);
+      DATE_set_range(pre, post);
+    } else if (is_word(item, "all")) {
+      Run.update = 0;
+    } else if (is_word(item, "dup")) {
+      Run.update = -1;
+    } else if (has_prefix(item, "update")) {
+      /* update=n; "update" alone, or without a number, merges everything */
+      int level = UPDATE_ALL;
+      if (strlen(item) > 7) sscanf(item + 7, "%d", &level);
+      Run.update = level;
+    } else if (is_word(item, "city")) {
+      Run.city = 1;
+    }
+  }
+  if (argv) free_parsed_array(argc, argv);
+  return 0;
+}
+
+int SFC_cvt_out_file(const Date *date) {
+  const char *conv = "sfc_cvt";
+  Run.file_type = SFC_ZEL;
+
+  int argc = 0;
+  char **argv = nullptr;
+  RES_getvals("output", &argc, &argv);
+  for (int i = 0; i < argc; i++)
+    for (const OutputKind &k : OUTPUT_KINDS)
+      if (is_word(argv[i], k.word)) {
+        Run.file_type = k.type;
+        conv = k.conv;
+        break;
+      }
+  /* conv points into OUTPUT_KINDS, not into the list freed here */
+  if (argv) free_parsed_array(argc, argv);
+
+  /* An out_file item names the type, the file or both. Its text outlives
+   * the list only as a copy. */
+  char name[FILE_NAME_LEN];
+  copy_field(name, conv, sizeof name);
+  RES_getvals("out_file", &argc, &argv);
+  for (int i = 0; i < argc; i++) {
+    const char *item = argv[i];
+    const OutFilePrefix *hit = nullptr;
+    for (const OutFilePrefix &p : OUT_FILE_PREFIXES)
+      if (p.whole ? is_word(item, p.prefix) : has_prefix(item, p.prefix)) {
+        hit = &p;
+        break;
+      }
+    if (!hit) {
+      copy_field(name, item, sizeof name);
+      continue;
+    }
+    Run.file_type = hit->type;
+    size_t skip = strlen(hit->prefix) + 1;
+    /* "zel:" with nothing behind the separator names no file either */
+    copy_field(name, strlen(item) > skip ? item + skip : hit->conv, sizeof name);
+  }
+  if (argv) free_parsed_array(argc, argv);
+  FILE_set_name(name);
+
+  FLAG_set(FLAG_FILE_TYPE, Run.file_type);
+  FILE_set_date(date, Run.outfile);
+
+  Run.file_mode = FILE_overwrite(Run.outfile, 2);
+  int fd;
+  if (Run.file_mode == 1) {
+    fd = SFC_open(Run.outfile, SFC_CREATE, &Run.file_type);
+    if (fd != -1) MESS_print(M_MESS, "Creating output file: %s\n", Run.outfile);
+  } else if (Run.file_mode == 2) {
+    fd = SFC_open(Run.outfile, SFC_APPEND, &Run.file_type);
+    if (fd != -1) MESS_print(M_MESS, "Appending to output file: %s\n", Run.outfile);
+  } else {
+    MESS_print(M_WARN, "SFC_cvt_out_file: Unable to overwrite converted data file\n");
+    return SFC_OUT_KEPT;
+  }
+  return fd;
+}
+
+int SFC_save_report(int cvt_fd, SFC_report *report) {
+  bool in_window = Run.any_time || DATE_chk_range(report->time) != 0;
+  bool routine = Run.save_spec || (report->type & SFC_ROUTINE);
+  bool good = in_window && routine;
+  if (is_text_type(Run.file_type)) {
+    if (!Run.save_time) report->time = MISSING;
+  } else if (Run.file_type != SFC_XML && Run.file_type != SFC_QUORIX &&
+             Run.file_type != SFC_CDF1 && Run.file_type != SFC_CDF2) {
+    return 0;
+  }
+  if (!good) {
+    if (!in_window) Run.n.outside++;
+    else Run.n.specials++;
+    return 0;
+  }
+  /* cdf1 files are created empty: there is nothing to write */
+  if (Run.file_type == SFC_CDF1) return 0;
+  if (SFC_write(cvt_fd, report, 1, &Run.stat_num) != 0) {
+    Run.out_failed = true;
+    return -1;
+  }
+  Run.stat_num++;
+  Run.n.written++;
+  return 0;
+}
+
+int SFC_decode_file(const char *filename) {
+  errno = 0;
+  InputFile in(FILE_open(filename, "r"));
+  if (!in.f) {
+    MESS_print(M_WARN, "SFC_decode_file: Unable to open file:%s: %s\n", filename,
+               strerror(errno ? errno : ENOENT));
+    Run.n.files_failed++;
+    return -1;
+  }
+  MESS_print(M_MESS, "Processing file: %s\n", filename);
+  SFC_raw_new_file();
+
+  char data[SFC_RAW_DATA + 1];
+  char id[SFC_RAW_ID + 1];
+  int format = 0;
+  int bulletin = SFC_BULL_US;
+  while (!feof(in.f) && !ferror(in.f) && !Run.out_failed) {
+    SFC_read_raw(in.f, data, id, &format, &bulletin);
+    /* Text with a format code of 0 or below is what is left at the end of
+     * a file; no decoder takes it. */
+    bool report = format > 0;
+    if (!selected(id)) {
+      if (report) Run.n.filtered++;
+      continue;
+    }
+    MESS_print(M_REPORT, "DATA:%d:%d:%d:%s:%s\n", bulletin, format, SFC_get_prhour(), id,
+               data);
+    if (!report) continue;
+    Run.n.read++;
+    if (!decode_report(data, format, bulletin)) {
+      Run.n.undecoded++;
+      continue;
+    }
+    Run.n.decoded++;
+    SFC_report *rep = &Run.rep;
+    if (needs_stations()) attach_station(rep);
+    if (Run.update == 0) {
+      SFC_print_line(M_LIST, rep);
+      SFC_save_report(Run.cvt_fd, rep);
+    } else {
+      merge_report(id, rep);
+    }
+  }
+  if (ferror(in.f)) {
+    MESS_print(M_WARN, "SFC_decode_file: Unable to read file:%s: %s\n", filename,
+               strerror(errno ? errno : EIO));
+    Run.n.files_failed++;
+    return -1;
+  }
+  Run.n.files_read++;
+  return 0;
+}
+
+int SFC_decode_all() {
+  DATE_set_range(WINDOW_PRE, WINDOW_POST);
+  SFC_decode_params();
+
+  const char *in_conv = RES_get("in_file");
+  FILE_set_name(in_conv && *in_conv ? in_conv : "sfc_dat");
+  FILE_save_name_conv();
+
+  char filename[FILE_NAME_LEN] = "";
+  FILE_get_file_only("Enter the surface filename: ", filename);
+
+  Date file_date, date;
+  FILE_get_date(&file_date);
+  /* Without an hour there is no window to test report times against;
+   * rather than drop every report, keep them all and say so. */
+  if (file_date.hour == DATE_MISSING && !RES_get("decode_hour")) {
+    Run.any_time = true;
+    MESS_print(M_WARN,
+               "SFC_decode_all: No date in the input file name %s: every report is kept "
+               "whatever its time (give the hour as name#yyyymmddhh or with -ho "
+               "#yyyymmddhh)\n",
+               filename);
+  }
+  DATE_set_datim(&file_date);
+  DATE_get_datim(&date);
+  FILE_reset_time();
+
+  SFC_info info{};
+  info.date = date;
+  info.cmdline = nullptr;
+  info.num_stat = 0;
+
+  Run.cvt_fd = SFC_cvt_out_file(&date);
+  if (Run.cvt_fd == SFC_OUT_KEPT) return SFC_RUN_OK;
+  if (Run.cvt_fd == -1) return SFC_RUN_OUTPUT_FAILED;
+  DATE_make_label(&date, info.datim);
+
+  int status = SFC_RUN_OK;
+  if (Run.file_mode == 2) {
+    if (SFC_getinfo(Run.cvt_fd, &info) < 0) {
+      MESS_print(M_WARN, "SFC_decode_all: Unable to read the header of %s\n", Run.outfile);
+      status = SFC_RUN_OUTPUT_FAILED;
+    }
+    /* text files cannot tell how many reports they hold */
+    Run.stat_num = info.num_stat > 0 ? info.num_stat : 0;
+  } else {
+    if (SFC_putinfo(Run.cvt_fd, &info) != 0 && Run.file_type != SFC_CDF1) {
+      MESS_print(M_WARN, "SFC_decode_all: Unable to write the header of %s\n", Run.outfile);
+      status = SFC_RUN_OUTPUT_FAILED;
+    }
+    Run.stat_num = 0;
+  }
+  if (status != SFC_RUN_OK) {
+    SFC_close(Run.cvt_fd);
+    return status;
+  }
+
+  MESS_print(M_OUT2, "DATE: ");
+  MESS_print(M_MESS, "%s\n", info.datim);
+
+  if (needs_stations() || Run.no_loc) {
+    CTY_store("sao.cty", 1, nullptr, 10);
+    if (CTY_get_table()) SFC_set_table(1);
+  }
+
+  Run.numid = 0;
+  const char *ident = RES_get("identifier");
+  if (ident) {
+    MESS_print(M_MESS, "Searching for: %s...\n", ident);
+    RES_getvals("identifier", &Run.numid, &Run.ids);
+  } else {
+    MESS_print(M_MESS, "Converting data...\n");
+  }
+
+  if (Run.update != 0) {
+    if (TAB_create(&Run.data_tbl, MERGE_BUCKETS, sizeof(SFC_report), 1) == 0) {
+      Run.merging = true;
+    } else {
+      /* without a table every report goes out as it comes */
+      MESS_print(M_WARN, "SFC_decode_all: Unable to create the merge table\n");
+      Run.update = 0;
+    }
+  }
+
+  SFC_print_line(M_LIST, nullptr);
+
+  FILE_restore_name_conv();
+  FILE_set_filename(filename);
+  FILE_first(&file_date);
+  char name[FILE_NAME_LEN];
+  while (!Run.out_failed && FILE_get_next(name)) SFC_decode_file(name);
+
+  if (Run.ids) free_parsed_array(Run.numid, Run.ids);
+  Run.ids = nullptr;
+  Run.numid = 0;
+
+  if (Run.update != 0) {
+    MESS_print(M_OUT1, "Saving stations...\n");
+    TAB_first(&Run.data_tbl);
+    while (!Run.out_failed) {
+      SFC_report *rep = static_cast<SFC_report *>(TAB_next(&Run.data_tbl));
+      if (!rep) break;
+      SFC_print_line(M_LIST, rep);
+      SFC_save_report(Run.cvt_fd, rep);
+    }
+  }
+
+  if (Run.merging) TAB_clear(&Run.data_tbl);
+  Run.merging = false;
+  if (SFC_close(Run.cvt_fd) != 0) Run.out_failed = true;
+  print_summary();
+
+  if (Run.out_failed) return SFC_RUN_OUTPUT_FAILED;
+  if (Run.n.files_read == 0) {
+    MESS_print(M_WARN, "SFC_decode_all: Not one input file could be read\n");
+    return SFC_RUN_NO_INPUT;
+  }
+  return SFC_RUN_OK;
+}

@@ -1,0 +1,275 @@
+/*
+ * METAR remarks: known groups wherever they stand, the rest to the comment.
+ */
+#include "duver/sfc_dec.h"
+#include "sfc_dec_internal.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "duver/cty_tool.h"
+#include "duver/mess.h"
+#include "duver/scanp.h"
+#include "duver/string.h"
+#include "duver/tools.h"
+#include "duver/wx_tool.h"
+
+using namespace sfc_dec_detail;
+
+namespace {
+
+/* "WEA:" remark: surface-airways weather letters replace the weather. */
+void weather_remark(Cursor &c, SFC_report *rep, const char *word) {
+  if (strncmp(word, "NONE", 4) != 0) {
+    copy_field(rep->weather, word, sizeof rep->weather);
+    MESS_print(M_DEC_INFO, "Weather\n");
+  }
+  c.take();
+}
+
+/* Maximum/minimum temperature in tenths, a leading 1 for below zero. */
+float extreme_f(float n) { return c_to_f((n >= 1000.0f ? 1000.0f - n : n) / 10.0f); }
+
+/*
+ * One pass over the remark groups: every known group is tried once, in this
+ * order, at the cursor; each that fits is decoded and taken. Returns whether
+ * any group was taken. Groups 8/, 4/, 6, 7, 1, 2 ... are the United States
+ * ones, T and AO2 are shared with Canada.
+ */
+bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
+  bool any = false;
+  char word[SCANP_CONV_MAX + 1];
+  int n = 0;
+  float f = 0, f2 = 0;
+
+  if (c.scan(PAT("OBS TAKEN +%d "), &n) == 1) {
+    rep->time += n;
+    MESS_print(M_DEC_INFO, "Observation time offset: %d\n", rep->time);
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("SLP%d "), &n) == 1) {
+    if (n <= 1099) {
+      float v = n / 10.0f;
+      rep->pmb = v + (v > 50.0f ? 900.0f : 1000.0f);
+    }
+    MESS_print(M_DEC_INFO, "Sea level Pressure\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("WEA: %<20s "), word) == 1) {
+    if (strncmp(word, "SLP", 3) == 0)
+      scanp_inc_off(&c.p, 5);
+    else
+      weather_remark(c, rep, word);
+    any = true;
+  }
+  if (c.scan(PAT("WEA:%<20s "), word) == 1) {
+    weather_remark(c, rep, word);
+    any = true;
+  }
+  if (bulletin != SFC_BULL_US && bulletin != SFC_BULL_CANADA) return any;
+
+  if (c.scan(PAT("%(A0A) "), word) == 1) {
+    SFC_add_remarks(rep, "A0A");
+    MESS_print(M_DEC_INFO, "AMOS type\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("%(AO1|AO2A|AO2) "), word) == 1) {
+    SFC_add_remarks(rep, word);
+    MESS_print(M_DEC_INFO, "AO1/2 type\n");
+    c.take();
+    any = true;
+  }
+  int n2 = 0;
+  if (c.scan(PAT("T%4d%4d "), &n, &n2) >= 0 && c.len() > 7) {
+    rep->t = c_to_f(signed_tenths(n));
+    rep->td = c_to_f(signed_tenths(n2));
+    rep->flag |= SFC_PRECISE_T;
+    MESS_print(M_DEC_INFO, "New Temperature %.2f %.2f %d\n", rep->t, rep->td, rep->flag);
+    c.take();
+    any = true;
+  }
+  if (bulletin != SFC_BULL_US) return any;
+
+  char ct[3];
+  if (c.scan(PAT("8/%3c%*(/| ) "), ct) >= 0 && c.len() > 5) {
+    for (int i = 0; i < 3; i++) rep->cld_type[i] = ct[i] == '/' ? '-' : ct[i];
+    MESS_print(M_DEC_INFO, "New Cloud type\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("4/%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    rep->scover = f;
+    MESS_print(M_DEC_INFO, "New Snow cover\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("933%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->scover)) rep->scover = f;
+    MESS_print(M_DEC_INFO, "New Liquid eq Snow cover\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("931%3f %*(/| ) "), &f) >= 0 && c.len() > 5) {
+    copy_group(c, rep, 1, "931 Group\n");
+    any = true;
+  }
+  if (c.scan(PAT("P%4f %*(/| ) "), &f) >= 1) {
+    rep->rain1 = f / 100.0f;
+    MESS_print(M_DEC_INFO, "1 hr precip\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("PRESFR ")) >= 0 && c.len() > 6) {
+    copy_group(c, rep, 1, "Old PresFR\n");
+    any = true;
+  }
+  if (c.scan(PAT("PRESRR ")) >= 0 && c.len() > 6) {
+    copy_group(c, rep, 1, "Old PresRR\n");
+    any = true;
+  }
+  if (c.scan(PAT("5%1f%3f%*(/| ) "), &f, &f2) >= 0 && c.len() > 5) {
+    rep->ptend_t = static_cast<int>(f);
+    rep->ptend = rep->ptend_t > 4 ? -f2 / 10.0f : f2 / 10.0f;
+    MESS_print(M_DEC_INFO, "New Ptend\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("98%3f "), &f) >= 0 && c.len() > 5) {
+    rep->solar = f;
+    MESS_print(M_DEC_INFO, "Old/New Sunshine\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("6%4!////!f "), &f) >= 0 && c.len() > 5) {
+    /* A bulletin from half an hour before to a quarter before the hour
+     * after 03, 09, 15 or 21 UTC carries 3-hour amounts. */
+    int h = R.prhour % 600;
+    bool three = h >= 230 && h <= 344;
+    float *dst = three ? &rep->rain3 : &rep->rain6;
+    if (is_missing(*dst) && !is_missing(f)) *dst = f / 100.0f;
+    MESS_print(M_DEC_INFO, three ? "New 3 Prec\n" : "New 6 Prec\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("7%4!////!f%*( |/) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->rain24) && !is_missing(f)) rep->rain24 = f / 100.0f;
+    MESS_print(M_DEC_INFO, "New 24 Prec\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("%*2d %*(X|CLR|SCT|BKN|BRK|OVC|0VC) V %*3[/A]%*( |/) ")) == 4) {
+    copy_group(c, rep, 4, "Variable Ceiling\n");
+    any = true;
+  }
+  if (c.scan(PAT("R%*dVR%*d%*[/A/N]%*( |/) ")) == 4) {
+    copy_group(c, rep, 1, "Runway Visual Range\n");
+    any = true;
+  }
+  if (c.scan(PAT("PK WND %*s ")) == 1) {
+    copy_group(c, rep, 3, "Peak Wind\n");
+    any = true;
+  }
+  if (c.scan(PAT("SNOINCR %*s ")) == 1) {
+    copy_group(c, rep, 2, "Snow Increasing Rapidly\n");
+    any = true;
+  }
+  if (c.scan(PAT("PCPN %*d ")) == 1) {
+    copy_group(c, rep, 2, "Hourly Precipitation\n");
+    any = true;
+  }
+  if (c.scan(PAT("WSHFT %*d ")) == 1) {
+    copy_group(c, rep, 2, "Wind Shift\n");
+    any = true;
+  }
+  if (c.scan(PAT("%*<(/)CITY %*d ")) == 2) {
+    copy_group(c, rep, 2, "City Temp\n");
+    any = true;
+  }
+  if (c.scan(PAT("TWR ALSTG %d "), &n) == 1) {
+    copy_group(c, rep, 3, "Tower Altimeter setting\n");
+    any = true;
+  }
+  if (c.scan(PAT("TWR VIS %*d/%*d ")) == 2 || c.scan(PAT("TWR VIS %*d ")) == 1) {
+    copy_group(c, rep, 3, "Tower Visibility\n");
+    any = true;
+  }
+  if (c.scan(PAT("SFC VIS %*d/%*d ")) == 2 || c.scan(PAT("SFC VIS %*d ")) == 1) {
+    copy_group(c, rep, 3, "Surface Visibility\n");
+    any = true;
+  }
+  if (c.scan(PAT("%*(RNO|RM) %*d ")) == 2) {
+    copy_group(c, rep, 2, "AMOS Status\n");
+    any = true;
+  }
+  if (c.scan(PAT("4%4f%4f "), &f, &f2) >= 0 && c.len() > 5) {
+    if (is_missing(rep->max_t)) {
+      rep->max_t = extreme_f(f);
+      rep->min_t = extreme_f(f2);
+    }
+    MESS_print(M_DEC_INFO, "New Max/min temp 9 digit\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("1%4f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->max6_t)) rep->max6_t = extreme_f(f);
+    MESS_print(M_DEC_INFO, "New Max temp\n");
+    c.take();
+    any = true;
+  }
+  if (c.scan(PAT("2%4f%*(/| ) "), &f) >= 0 && c.len() > 5) {
+    if (is_missing(rep->min6_t)) rep->min6_t = extreme_f(f);
+    MESS_print(M_DEC_INFO, "New Min temp\n");
+    c.take();
+    any = true;
+  }
+  return any;
+}
+
+}  // namespace
+
+/* The remarks: known groups wherever they stand, every other word into the
+ * comment in its order. */
+void sfc_dec_detail::decode_remarks(Cursor &c, SFC_report *rep, int bulletin) {
+  char word[SCANP_CONV_MAX + 1];
+  for (;;) {
+    int before = c.p.off;
+    if (remarks_pass(c, rep, bulletin) && c.p.off != before) continue;
+    int n = c.scan(PAT("%<40s "), word);
+    if (n < 0) break;
+    if (n == 0) {
+      /* the cursor rests on white space (a group stepped over in part) */
+      while (!c.at_end() && isspace(static_cast<unsigned char>(*c.str()))) scanp_inc_off(&c.p, 1);
+      continue;
+    }
+    if (!is(word, "$")) SFC_add_remarks(rep, word);
+    c.take();
+  }
+}
+
+int SFC_add_remarks(SFC_report *report, const char *string) {
+  if (!report || !string) return 0;
+  strmcat(report->comment, string, COMMENT_MAX);
+  strmcat(report->comment, " ", COMMENT_MAX);
+  return 0;
+}
+
+int SFC_add_remark_sections(SFC_report *report, const char *ptr, int sects) {
+  if (!report || !ptr) return 0;
+  parse_param p;
+  /* the scanner only reads the text */
+  scanp_set(&p, const_cast<char *>(ptr));
+  char word[21];
+  for (int i = 0; i < sects; i++) {
+    if (scanp(&p, "%<20s ", word) < 1) break;
+    SFC_add_remarks(report, word);
+    scanp_inc(&p);
+  }
+  return 0;
+}
+
