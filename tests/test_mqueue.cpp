@@ -194,7 +194,7 @@ TEST_F(MqTest, OverlongTextsAreCutToTheFrame) {
   EXPECT_EQ(sent.substr(0, 11), "5set res x ");
 
   // a reply of 300 bytes without a terminator is cut to the frame
-  q.send(5, "0" + std::string(299, 'r'), 300);
+  q.send(5, std::string("0") + std::string(299, 'r'), 300);
   char text[MQ_TEXT_LEN + 8];
   memset(text, '#', sizeof text);
   EXPECT_EQ(MQ_get(q.id(), 5, text), 0);
@@ -218,7 +218,7 @@ TEST_F(MqTest, HandshakeClearsStaleRepliesAndTakesTheConnectionNumber) {
   disp.stop();
   auto got = disp.received();
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0], "/" + std::to_string(getuid()));
+  EXPECT_EQ(got[0], std::string("/") + std::to_string(getuid()));
 }
 
 TEST_F(MqTest, HandshakeRefusesUnusableConnectionNumbers) {
@@ -274,7 +274,7 @@ class MqExchange : public resutil::ResTest {
     MQ_reset();
     resutil::ResTest::TearDown();
   }
-  std::string element() const { return "#" + std::to_string(q.key()); }
+  std::string element() const { return std::string("#") + std::to_string(q.key()); }
   TestQueue q;
 };
 
@@ -297,7 +297,7 @@ TEST_F(MqExchange, QueriesTakesValuesSendsOwnAndForwardsTheCommandLine) {
 
   auto got = disp.received();
   ASSERT_GT(got.size(), 3u);
-  EXPECT_EQ(got[0], "/" + std::to_string(getuid()));
+  EXPECT_EQ(got[0], std::string("/") + std::to_string(getuid()));
   size_t queries = 0;
   std::vector<std::string> rest;
   for (size_t i = 1; i < got.size(); i++) {

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionSyntax, ::testing::ValuesIn(kOptCases));
 
 TEST_F(ResTest, OverlongOptionNameIsCutTo49Characters) {
   std::string name(300, 'q');
-  init({"-" + name + "=v", "-" + std::string(300, 'r'), std::string(5000, 'w')});
+  init({std::string("-") + name + "=v", std::string("-") + std::string(300, 'r'),
+        std::string(5000, 'w')});
   EXPECT_EQ(get(std::string(49, 'q').c_str()), "v");
   EXPECT_EQ(get(std::string(49, 'r').c_str()), std::string(5000, 'w'));
 }

@@ -179,7 +179,7 @@ TEST_F(VarTest, DefinitionLookupAndContinuations) {
 TEST_F(VarTest, ListAndFieldsNeverOverflow) {
   use_fixtures();
   std::string many;
-  for (int i = 0; i < 100; i++) many += "v" + std::to_string(i) + ",";
+  for (int i = 0; i < 100; i++) many.append("v").append(std::to_string(i)).append(",");
   EXPECT_EQ(VAR_setup(nullptr, many.c_str()), 1);
   EXPECT_EQ(VAR_get_num(), VAR_MAX);
   EXPECT_STREQ(VAR_get_vars()[VAR_MAX - 1].name, "v59");
@@ -204,7 +204,7 @@ TEST_F(VarTest, DeepNestingAndDefinitionLoopsAreBounded) {
   std::string deep = std::string(500, '(') + "x" + std::string(500, ')');
   std::string funcs;
   for (int i = 0; i < 300; i++) funcs += "f(";
-  funcs += "x" + std::string(300, ')');
+  funcs += std::string("x") + std::string(300, ')');
   for (const std::string &text : {deep, funcs, std::string("p"), std::string(400, '{')}) {
     VAR_setup("defs.var", text.c_str());
     EXPECT_LE(VAR_get_num(), VAR_MAX) << text.substr(0, 20);
