@@ -101,7 +101,7 @@ const Case kCases[] = {
     {"KXXX 121756Z 270//KT ", HEAD " w_dir=270"},
     {"KXXX 121756Z ///15KT ", HEAD " w_spd=15"},
     {"KXXX 121756Z /////KT 5SM ", HEAD " vis=5"},
-    {"KXXX 121756Z 270100KT 5SM ", HEAD " vis=5"},
+    {"KXXX 121756Z 270100KT 5SM ", HEAD " vis=5 w_dir=270 w_spd=100"},
 
     /* visibility */
     {"KXXX 121756Z 27010KT 1 1/2SM ", HEAD " vis=1.5" WIND},
