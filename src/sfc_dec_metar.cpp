@@ -67,6 +67,7 @@ bool wind_end(Cursor &c, int got, int n) {
  *   [E]dddff[f][(G|/)gg[g]|G//][unit]      ff may be //
  *   [E]ddff[(G|/)gg[g]][unit]              dd tens of degrees, 00-36 only
  *   ///ff[(G|/)gg[g]][unit]                direction missing; ///// all
+ *   M                                      missing
  *
  * unit is KT, KTS, MPS or KMH; none means kilometres an hour. A unit
  * ends the group even when the next group is written on to it
@@ -75,7 +76,9 @@ bool wind_end(Cursor &c, int got, int n) {
 void decode_wind(Cursor &c, SFC_report *rep) {
   char unit[SCANP_CONV_MAX + 1] = "";
   int a = MISSING, b = MISSING, g = MISSING;
-  if (wind_end(c, c.scan(PAT("%*(CALM)%!!(KTS|KT|MPS|KMH) "), unit), 2)) {
+  if (whole(c, c.scan(PAT("%*(M) ")), 1)) {
+    /* missing */
+  } else if (wind_end(c, c.scan(PAT("%*(CALM)%!!(KTS|KT|MPS|KMH) "), unit), 2)) {
     rep->w_dir = 0;
     rep->w_spd = 0;
   } else if (wind_end(c, c.scan(PAT("%*!!(E)%*(VRB)%<3d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &b,
@@ -142,7 +145,7 @@ void decode_visibility(Cursor &c, SFC_report *rep, bool found) {
   }
   if (found) return;
   if (whole(c, c.scan(PAT("%*(M) ")), 1)) {
-    c.take();
+    /* missing */
   } else if (c.scan(PAT("%*(M|)%<3d%(SM|NM|KM) "), &n, unit) == 3 ||
              whole(c, c.scan(PAT("%*(M|)%<3d %(SM|NM|KM) "), &n, unit), 3)) {
     rep->vis = n * miles_factor(unit);
@@ -372,7 +375,7 @@ void decode_altimeter(Cursor &c, SFC_report *rep) {
   if (c.scan(PAT("%4f%*(INS) "), &v) == 2) {
     rep->alt = v / 100.0f;
   } else if (altimeter_group(c, rep, false)) {
-  } else if (c.scan(PAT("%4f "), &v) == 1) {
+  } else if (whole(c, c.scan(PAT("%4f "), &v), 1)) {
     rep->alt = v < 2000.0f ? v * HPA_TO_INHG : v / 100.0f;
   } else {
     Cursor look = c;
