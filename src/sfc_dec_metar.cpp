@@ -76,43 +76,43 @@ bool wind_end(Cursor &c, int got, int n) {
 void decode_wind(Cursor &c, SFC_report *rep) {
   char unit[SCANP_CONV_MAX + 1] = "";
   int a = MISSING, b = MISSING, g = MISSING;
+  auto fits = [&c](int got, int n) { return wind_end(c, got, n); };
   if (whole(c, c.scan(PAT("%*(M) ")), 1)) {
     /* missing */
-  } else if (wind_end(c, c.scan(PAT("%*(CALM)%!!(KTS|KT|MPS|KMH) "), unit), 2)) {
+  } else if (fits(c.scan(PAT("%*(CALM)%!!(KTS|KT|MPS|KMH) "), unit), 2)) {
     rep->w_dir = 0;
     rep->w_spd = 0;
-  } else if (wind_end(c, c.scan(PAT("%*!!(E)%*(VRB)%<3d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &b,
-                             &g, unit),
-                   6) ||
-             wind_end(c, c.scan(PAT("%*!!(E)%*(VRB)%<3d%!!(KTS|KT|MPS|KMH) "), &b, unit), 4)) {
+  } else if (fits(c.scan(PAT("%*!!(E)%*(VRB)%<3d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &b, &g,
+                         unit),
+                  6) ||
+             fits(c.scan(PAT("%*!!(E)%*(VRB)%<3d%!!(KTS|KT|MPS|KMH) "), &b, unit), 4)) {
     rep->w_dir = 0;
     rep->w_spd = to_knots(b, unit);
     rep->w_gust = to_knots(g, unit);
-  } else if (wind_end(c, c.scan(PAT("%*!!(E)%3d%3d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g,
-                             unit),
-                   6) ||
-             wind_end(c, c.scan(PAT("%*!!(E)%3d%2!//!d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b,
-                             &g, unit),
-                   6) ||
-             wind_end(c, c.scan(PAT("%*!!(E)%3d%3d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit), 4) ||
-             wind_end(c, c.scan(PAT("%*!!(E)%3d%2!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit), 4)) {
+  } else if (fits(c.scan(PAT("%*!!(E)%3d%3d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g,
+                         unit),
+                  6) ||
+             fits(c.scan(PAT("%*!!(E)%3d%2!//!d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g,
+                         unit),
+                  6) ||
+             fits(c.scan(PAT("%*!!(E)%3d%3d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit), 4) ||
+             fits(c.scan(PAT("%*!!(E)%3d%2!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit), 4)) {
     rep->w_dir = static_cast<float>(a);
     rep->w_spd = to_knots(b, unit);
     rep->w_gust = to_knots(g, unit);
-  } else if ((wind_end(c, c.scan(PAT("%*!!(E)%2d%2d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g,
-                              unit),
-                    6) ||
-              wind_end(c, c.scan(PAT("%*!!(E)%2d%2d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit), 4)) &&
+  } else if ((fits(c.scan(PAT("%*!!(E)%2d%2d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &a, &b, &g,
+                          unit),
+                   6) ||
+              fits(c.scan(PAT("%*!!(E)%2d%2d%!!(KTS|KT|MPS|KMH) "), &a, &b, unit), 4)) &&
              a >= 0 && a <= 36) {
     /* four digits without a unit are a wind only when the first two can
      * be a direction; 9999 and the like are a visibility */
     rep->w_dir = a * 10.0f;
     rep->w_spd = to_knots(b, unit);
     rep->w_gust = to_knots(g, unit);
-  } else if (wind_end(c, c.scan(PAT("%*(///)%2!//!d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &b, &g,
-                             unit),
-                   5) ||
-             wind_end(c, c.scan(PAT("%*(///)%2!//!d%!!(KTS|KT|MPS|KMH) "), &b, unit), 3)) {
+  } else if (fits(c.scan(PAT("%*(///)%2!//!d%*(/|G)%<3!//!d%!!(KTS|KT|MPS|KMH) "), &b, &g, unit),
+                  5) ||
+             fits(c.scan(PAT("%*(///)%2!//!d%!!(KTS|KT|MPS|KMH) "), &b, unit), 3)) {
     rep->w_spd = to_knots(b, unit);
     rep->w_gust = to_knots(g, unit);
   } else {
