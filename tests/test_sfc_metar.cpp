@@ -83,6 +83,11 @@ const Case kCases[] = {
     {"KXXX 121756 27010KT ", HEAD WIND},
     {"KXXX NIL ", "KXXX ME type=0 time=1200", 0, 1200, 2, -1},
     {"KXXX 121756Z NIL ", "KXXX ME type=0 time=1756", 0, 1200, 2, -1},
+    {"KXXX 121756Z AUTO NIL ", "KXXX ME type=0 time=1756", 0, 1200, 2, -1},
+    /* no station identifier: nothing is decoded */
+    {"METAR KXXXX 121756Z 27010KT ", "KXXX UN type=0", 0, 1200, 2, -1},
+    {"METAR K 121756Z 27010KT ", " UN type=0", 0, 1200, 2, -1},
+    {"METAR 1234 121756Z 27010KT ", "1234 UN type=0", 0, 1200, 2, -1},
     /* four digits without a time group are the time; five are a wind */
     {"KXXX 2710 10SM ", "KXXX ME type=1 time=2710 vis=10"},
     {"KXXX 27010G20KT 10SM ", "KXXX ME type=1 time=1200 vis=10 w_dir=270 w_spd=10 w_gust=20"},
@@ -101,7 +106,18 @@ const Case kCases[] = {
     {"KXXX 121756Z 270//KT ", HEAD " w_dir=270"},
     {"KXXX 121756Z ///15KT ", HEAD " w_spd=15"},
     {"KXXX 121756Z /////KT 5SM ", HEAD " vis=5"},
-    {"KXXX 121756Z 270100KT 5SM ", HEAD " vis=5"},
+    {"KXXX 121756Z 270100KT 5SM ", HEAD " vis=5 w_dir=270 w_spd=100"},
+    {"KXXX 121756Z 27080G110KT 5SM ", HEAD " vis=5 w_dir=270 w_spd=80 w_gust=110"},
+    {"KXXX 121756Z VRB05G//KT 5SM ", HEAD " vis=5 w_dir=0 w_spd=5"},
+    {"KXXX 121756Z CALMKT 5SM ", HEAD " vis=5 w_dir=0 w_spd=0"},
+    {"KXXX 121756Z M 5SM ", HEAD " vis=5"},
+    {"KXXX 121756Z 27010KT9999 BKN010 ", HEAD " cld=B1000" WIND},
+    /* four digits without a unit: a wind only with a direction of 00-36 */
+    {"KXXX 121756Z 3610 5SM ", HEAD " vis=5 w_dir=360 w_spd=5.3996"},
+    {"KXXX 121756Z 3710 BKN010 ", HEAD " cld=B1000 vis=2.30525"},
+    {"KXXX 121756Z 9999 BKN010 ", HEAD " cld=B1000"},
+    /* a group that is no wind is left for the later steps */
+    {"KXXX 121756Z 27010G 5SM ", HEAD " comment=\"27010G 5SM \""},
 
     /* visibility */
     {"KXXX 121756Z 27010KT 1 1/2SM ", HEAD " vis=1.5" WIND},
@@ -117,6 +133,13 @@ const Case kCases[] = {
     {"KXXX 121756Z 27010KT 9999 ", HEAD WIND},
     {"KXXX 121756Z 27010KT //// ", HEAD WIND},
     {"KXXX 121756Z 27010KT P6SM ", HEAD WIND},
+    {"KXXX 121756Z 27010KT P5000 BKN010 ", HEAD " cld=B1000" WIND},
+    {"KXXX 121756Z 27010KT ////SM BKN010 ", HEAD " cld=B1000" WIND},
+    {"KXXX 121756Z 27010KT M BKN010 ", HEAD " cld=B1000" WIND},
+    {"KXXX 121756Z 27010KT 10 SM BKN010 ", HEAD " cld=B1000 vis=10" WIND},
+    {"KXXX 121756Z 27010KT 9999 0350// FG ", HEAD " weather=!FG" WIND},
+    {"KXXX 121756Z 27010KT 180V/// 5SM ", HEAD " vis=5" WIND},
+    {"KXXX 121756Z 27010KT ///V240 5SM ", HEAD " vis=5" WIND},
     {"KXXX 121756Z 27010KT CAVOK 12/08 ", HEAD " cld=C vis=10 t=53.6 td=46.4" WIND},
     {"KXXX 121756Z 27010KT 220V280 CAVOK 12/08 ", HEAD " cld=C vis=10 t=53.6 td=46.4" WIND},
     {"KXXX 121756Z 27010KT 12/08 ", HEAD " t=53.6 td=46.4" WIND},
@@ -132,6 +155,22 @@ const Case kCases[] = {
     {"KXXX 121756Z 27010KT 9999 BR NCD 12/08 ",
      HEAD " cld=C weather=!BR t=53.6 td=46.4" WIND},
     {"KXXX 121756Z 27010KT 10SM -RA A2992 ", HEAD " vis=10 weather=!-RA" WIND " alt=29.92"},
+    {"KXXX 121756Z 27010KT 10SM M -RA M BKN010 ", HEAD " cld=B1000 vis=10 weather=!-RA" WIND},
+    {"KXXX 121756Z 27010KT 10SM /// BKN010 ", HEAD " cld=B1000 vis=10" WIND},
+    /* a word that is no weather ends the weather; out of its place, it
+     * stops the body up to the temperature */
+    {"KXXX 121756Z 27010KT 10SM -RA RERA BKN010 12/08 ",
+     HEAD " vis=10 weather=!-RA t=53.6 td=46.4" WIND},
+    {"KXXX 121756Z 27010KT 10SM CLOUDY BKN010 12/08 ", HEAD " vis=10 t=53.6 td=46.4" WIND},
+    {"KXXX 121756Z 27010KT CACOK 12/08 Q1013 ", HEAD " t=53.6 td=46.4" WIND " alt=29.9226"},
+    {"KXXX 121756Z 27010KT 10SM SN- BKN010 ", HEAD " vis=10" WIND " comment=\"SN- BKN010 \""},
+
+    /* the altimeter wherever it stands before the remarks */
+    {"KXXX 121756Z 27010KT 10SM CLR M A2992 RMK A3001 ",
+     HEAD " cld=C vis=10" WIND " alt=29.92 comment=\"A3001 \""},
+    {"KXXX 121756Z 27010KT 10SM CLR ///// ///// Q1013 ", HEAD " cld=C vis=10" WIND " alt=29.9226"},
+    {"KXXX 121756Z 27010KT 10SM Q1013 CLR 12/08 NOSIG ",
+     HEAD " vis=10 t=53.6 td=46.4" WIND " alt=29.9226 comment=\"NOSIG \""},
 
     /* runway visual range goes to the comment */
     {"KXXX 121756Z 27010KT 1/2SM R35L/1200FT RVRNO FG R28/P6000FT VV002 M01/M02 A2992 ",

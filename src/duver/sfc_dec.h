@@ -73,7 +73,8 @@ int SFC_get_prhour();
  * corrected in place) into report, which the caller has initialised.
  * format is the reader's format code (5 marks a special), bulletin the
  * bulletin class (0 and 1 enable the national remark groups). Returns -1 for
- * a NIL report (type 0), else 0. */
+ * a NIL report or one without a four-character station identifier (type
+ * 0), else 0. */
 int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report);
 
 /* Screening of pattern tries by their first byte, on by default: a try
