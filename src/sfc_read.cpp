@@ -101,6 +101,9 @@ struct SfcState {
   int cdf1_id[CDF1_COUNT];  /* cdf1 variables */
   bool failed = false;      /* a write to the open file failed */
   std::string name;         /* of the open file, for messages */
+  Date data_date{};         /* the hour this run converts, for record times */
+  bool has_data_date = false;
+  char append_datim[sizeof(SFC_info{}.datim)] = ""; /* label of a text file appended to */
   char history[sizeof DEFAULT_HISTORY]; /* what a null cmdline is set to */
 };
 SfcState S;
@@ -751,6 +754,26 @@ void terminated(char (&dst)[N + 1], const char (&src)[N]) {
   dst[n] = '\0';
 }
 
+/* The date of a report time hhmm: the run's hour when it was given, else
+ * the file's, moved to the report's hour and minute and then by a whole
+ * day where that brings it within 12 hours of the reference. */
+Date record_date(int hhmm) {
+  Date ref = S.has_data_date ? S.data_date : S.file_date;
+  if (ref.min == MISSING) ref.min = 0;
+  if (ref.sec == MISSING) ref.sec = 0;
+  Date d = ref;
+  int64_t base = DATE_num_sec(&ref);
+  d.hour = hhmm / 100;
+  d.min = hhmm % 100;
+  d.sec = 0;
+  int64_t secs = DATE_num_sec(&d);
+  constexpr int64_t HALF_DAY = 12 * 3600, DAY = 24 * 3600;
+  if (secs - base >= HALF_DAY) secs -= DAY;
+  else if (secs - base < -HALF_DAY) secs += DAY;
+  DATE_get_gmdate(&secs, &d);
+  return d;
+}
+
 int cdf_write(const SFC_report *r, long n) {
   const int *id = S.var_id;
   CDF_set_fd(S.cdf_fd);
@@ -764,18 +787,12 @@ int cdf_write(const SFC_report *r, long n) {
   terminated(small, r->area);
   CDF_put_str(id[V_REGION], small);
 
-  /* The report's time within the file's hour: the hour just before the
-   * file's hour goes back across the hour (and midnight); a time without a
-   * value is left unwritten. */
+  /* Each record carries its own observation time: the date nearest the
+   * hour being converted (within 12 hours either way, across midnight when
+   * needed) whose hour and minute are the report's. A time without a value
+   * is left unwritten. */
   if (r->time != MISSING) {
-    Date d = S.file_date;
-    d.min = r->time % 100;
-    int rep_hour = r->time / 100;
-    if (rep_hour != S.file_date.hour) {
-      int64_t secs = DATE_num_sec(&d);
-      if ((rep_hour + 1) % 24 == S.file_date.hour) secs -= 3600;
-      DATE_get_gmdate(&secs, &d);
-    }
+    Date d = record_date(r->time);
     char label[DATE_LABEL_LEN];
     DATE_make_label(&d, label);
     CDF_put_str(id[V_TIME], label);
@@ -866,20 +883,62 @@ int cdf_getinfo(SFC_info *info) {
 
 /* ---- text header read-back ---- */
 
-int text_getinfo(SFC_info *info) {
-  long pos = ftell(S.cvt_file);
-  rewind(S.cvt_file);
+/* Reads the label of a text file from its start into datim (cap bytes),
+ * skipping the magic line of types 3 and 4. True when the header is whole:
+ * the magic line as written, and a label line ended by its line end. The
+ * stream position is kept. */
+bool read_text_label(FILE *f, int type, char *datim, size_t cap) {
+  long pos = ftell(f);
+  rewind(f);
   int c;
-  if (S.file_type == SFC_ZEL4 || S.file_type == SFC_ZEL)
-    while ((c = getc(S.cvt_file)) != EOF && c != '\n') {
-    }
-  info->num_stat = MISSING;
+  bool whole = true;
+  if (type == SFC_ZEL4 || type == SFC_ZEL) {
+    char magic[8];
+    int n = 0;
+    while ((c = getc(f)) != EOF && c != '\n')
+      if (n < (int)sizeof magic - 1) magic[n++] = (char)c;
+    magic[n] = '\0';
+    whole = c == '\n' && strcmp(magic, "ZELSFC") == 0;
+  }
   int n = 0;
-  while ((c = getc(S.cvt_file)) != EOF && c != '\n')
-    if (n < (int)sizeof info->datim - 1) info->datim[n++] = (char)c;
-  if (n > 0 && info->datim[n - 1] == '\r') --n;
-  info->datim[n] = '\0';
-  if (pos >= 0) fseek(S.cvt_file, pos, SEEK_SET);
+  while ((c = getc(f)) != EOF && c != '\n')
+    if (n < (int)cap - 1) datim[n++] = (char)c;
+  if (c != '\n') whole = false;
+  if (n > 0 && datim[n - 1] == '\r') --n;
+  datim[n] = '\0';
+  if (pos >= 0) fseek(f, pos, SEEK_SET);
+  return whole;
+}
+
+int text_getinfo(SFC_info *info) {
+  info->num_stat = MISSING;
+  if (S.file_access == SFC_APPEND)
+    snprintf(info->datim, sizeof info->datim, "%s", S.append_datim);
+  else
+    read_text_label(S.cvt_file, S.file_type, info->datim, sizeof info->datim);
+  return 0;
+}
+
+/* A text file to be appended to must have a whole header whose label is a
+ * date; a last line cut short is closed first, so that the first record
+ * starts a line of its own. 0, or -1 with a message. */
+int check_text_append(FILE *f, const char *filename) {
+  bool whole = read_text_label(f, S.file_type, S.append_datim, sizeof S.append_datim);
+  Date d;
+  DATE_decode_label(S.append_datim, &d);
+  if (!whole || d.year == MISSING || d.month == MISSING || d.day == MISSING) {
+    MESS_print(M_WARN,
+               "SFC_open: Unable to append to converted data file %s: its header is not whole "
+               "(the file was cut short or is not a converted data file)\n",
+               filename);
+    return -1;
+  }
+  if (fseek(f, -1, SEEK_END) == 0 && getc(f) != '\n') {
+    fseek(f, 0, SEEK_END);
+    static const char eol = '\n';
+    if (write_bytes(&eol, 1, "SFC_open") != 0) return -1;
+  }
+  fseek(f, 0, SEEK_END);
   return 0;
 }
 
@@ -930,6 +989,8 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
   if (S.file_type != 0) SFC_close(-1);
   S.failed = false;
   S.name = filename;
+  S.has_data_date = false;
+  S.append_datim[0] = '\0';
   if (*f_type == 0) {
     if (f_access != SFC_READ && f_access != SFC_APPEND) return fail_open(filename, "no file type");
     *f_type = SFC_chktype(filename);
@@ -950,7 +1011,7 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
         *f_type = SFC_chktype(filename);
         if (*f_type < SFC_SHORT || *f_type > SFC_ZEL)
           return fail_open(filename, "not a converted data file that can be appended to");
-        mode = "a";
+        mode = "a+"; /* the header is read back */
       }
       break;
     case SFC_QUORIX:
@@ -972,6 +1033,20 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       }
       if (f_access == SFC_CREATE) FILE_make_dir(filename, 1);
       int id = CDF_open(filename, f_access);
+      /* Records go only into a file of this layout: one with the record
+       * dimension and the variables of a report. A cdf1 file (it has no
+       * record writer), the empty file cdf1 makes and foreign netCDF files
+       * cannot take them. */
+      if (id != -1 && f_access == SFC_APPEND &&
+          (*f_type != SFC_CDF2 ||
+           (CDF_get_dim("report") == -1 && CDF_get_dim("ob") == -1) || CDF_get_var("id") == -1 ||
+           CDF_get_var("time") == -1)) {
+        CDF_close();
+        CDF_print_errors(1);
+        return fail_open(filename,
+                         "not a netCDF file of converted reports that can be appended to "
+                         "(no report records); it is left as it was");
+      }
       CDF_print_errors(1);
       if (id == -1) return fail_open(filename, "not opened as netCDF");
       for (int &v : S.var_id) v = -1;
@@ -989,6 +1064,12 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
   S.cvt_file = f;
   S.file_type = *f_type;
   S.file_access = f_access;
+  if (f_access == SFC_APPEND && check_text_append(f, filename) != 0) {
+    FILE_close(f);
+    S.cvt_file = nullptr;
+    S.file_type = 0;
+    return -1;
+  }
   return fileno(f);
 }
 
@@ -1029,7 +1110,7 @@ int SFC_getinfo(int, SFC_info *info) {
     case SFC_ZEL3:
     case SFC_ZEL4:
     case SFC_ZEL:
-      if (S.file_access != SFC_READ) return 1;
+      if (S.file_access == SFC_CREATE) return 1;
       text_getinfo(info);
       break;
     case SFC_CDF1:
@@ -1038,8 +1119,31 @@ int SFC_getinfo(int, SFC_info *info) {
   }
   DATE_decode_label(info->datim, &info->date);
   S.file_date = info->date;
+  /* Text records carry no date: they belong to the hour of the file's
+   * label, whatever hour this run converts. */
+  const Date &run = S.data_date, &file = S.file_date;
+  if (S.file_access == SFC_APPEND && S.file_type <= SFC_ZEL && S.has_data_date &&
+      run.hour != MISSING &&
+      (run.year != file.year || run.month != file.month || run.day != file.day ||
+       run.hour != file.hour)) {
+    char label[DATE_LABEL_LEN];
+    Date hour = run;
+    hour.min = 0;
+    DATE_make_label(&hour, label);
+    MESS_print(M_WARN,
+               "SFC_getinfo: %s holds the hour %s, not the hour converted (%s): the records "
+               "of this run are filed under its label\n",
+               S.name.c_str(), info->datim, label);
+  }
   return 0;
 }
+
+void SFC_set_data_date(const Date *date) {
+  S.has_data_date = date != nullptr;
+  if (date) S.data_date = *date;
+}
+
+void SFC_set_shown_name(const char *name) { S.name = name; }
 
 int SFC_write(int, const SFC_report *report, int, int *statnum) {
   if (S.file_access == SFC_READ) return -1;
