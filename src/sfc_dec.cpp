@@ -2573,6 +2573,7 @@ int SFC_decode_all() {
   if (Run.merging) TAB_clear(&Run.data_tbl);
   Run.merging = false;
   if (SFC_close(Run.cvt_fd) != 0) Run.out_failed = true;
+  if (Run.out_failed) Run.n.written = SFC_records_kept(Run.n.written);
   print_summary();
 
   if (Run.out_failed) return SFC_out_end(SFC_RUN_OUTPUT_FAILED);

@@ -101,6 +101,9 @@ struct SfcState {
   int cdf1_id[CDF1_COUNT];  /* cdf1 variables */
   bool failed = false;      /* a write to the open file failed */
   std::string name;         /* of the open file, for messages */
+  std::string path;         /* the file opened, perhaps under a temporary name */
+  long start_off = 0;       /* where the records of this run begin */
+  int kept_type = 0;        /* type of the file last closed */
   Date data_date{};         /* the hour this run converts, for record times */
   bool has_data_date = false;
   char append_datim[sizeof(SFC_info{}.datim)] = ""; /* label of a text file appended to */
@@ -939,6 +942,7 @@ int check_text_append(FILE *f, const char *filename) {
     if (write_bytes(&eol, 1, "SFC_open") != 0) return -1;
   }
   fseek(f, 0, SEEK_END);
+  S.start_off = ftell(f);
   return 0;
 }
 
@@ -989,6 +993,8 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
   if (S.file_type != 0) SFC_close(-1);
   S.failed = false;
   S.name = filename;
+  S.path = filename;
+  S.start_off = 0;
   S.has_data_date = false;
   S.append_datim[0] = '\0';
   if (*f_type == 0) {
@@ -1101,7 +1107,9 @@ int SFC_putinfo(int, SFC_info *info) {
     case SFC_CDF2: return cdf_putinfo(info);
     default: return -1;
   }
-  return write_line(&l, "SFC_putinfo");
+  int status = write_line(&l, "SFC_putinfo");
+  S.start_off = ftell(S.cvt_file);
+  return status;
 }
 
 int SFC_getinfo(int, SFC_info *info) {
@@ -1136,6 +1144,29 @@ int SFC_getinfo(int, SFC_info *info) {
                S.name.c_str(), info->datim, label);
   }
   return 0;
+}
+
+long SFC_records_kept(long sent) {
+  if (!S.failed || S.file_type != 0 || S.kept_type == SFC_CDF1 || S.kept_type == SFC_CDF2 ||
+      FILE_is_stdio(S.path.c_str()) || S.path[0] == '|')
+    return sent;
+  FILE *f = fopen(S.path.c_str(), "rb");
+  if (f == nullptr) return sent;
+  long whole = 0;
+  if (fseek(f, S.start_off < 0 ? 0 : S.start_off, SEEK_SET) == 0) {
+    if (S.kept_type == SFC_QUORIX) {
+      long start = ftell(f);
+      fseek(f, 0, SEEK_END);
+      whole = (ftell(f) - start) / SFC_QUORIX_RECORD;
+    } else {
+      char buf[8192];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        for (size_t i = 0; i < n; ++i) whole += buf[i] == '\n';
+    }
+  }
+  fclose(f);
+  return whole < sent ? whole : sent;
 }
 
 void SFC_set_data_date(const Date *date) {
@@ -1184,6 +1215,7 @@ int SFC_close(int) {
       break;
     default: return -1;
   }
+  S.kept_type = S.file_type;
   S.file_type = 0;
   if (S.failed) status = -1;
   return status;

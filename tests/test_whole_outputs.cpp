@@ -189,6 +189,16 @@ TEST_F(WholeOutputs, FailedRunsLeaveNothingAndRetriesConvert) {
   auto full = [&](const std::string &args) {
     return testutil::run("trap '' XFSZ; ulimit -f 8; " + command(args + " " + kRealHour));
   };
+  /* The summary counts the records the file held whole when the write
+   * failed, not those handed to a buffer: 127 quorix records fit in 8 KiB
+   * behind the 22-byte header; the first 150 zel lines of the hour do. */
+  for (const char *layout : {"quorix", "zel"}) {
+    SCOPED_TRACE(layout);
+    r = full(std::string("-me +mess -ou ") + layout);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(layout[0] == 'q' ? " 127 written" : " 150 written"), std::string::npos)
+        << r.out;
+  }
   r = full("-ou cdf");
   EXPECT_EQ(r.status, 1);
   EXPECT_FALSE(exists("20010600_sao.cdf"));

@@ -70,6 +70,12 @@ int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
  * this run. 0; -1 when no file was open or any write to it failed. */
 int SFC_close(int cvt_fd);
 
+/* After SFC_close of a file whose writing failed: how many of the sent
+ * records the file holds whole (a record stays in the stream's buffer
+ * until a flush, which may fail for it). Otherwise sent. netCDF records
+ * count once the library took every value. */
+long SFC_records_kept(long sent);
+
 /* The hour this run converts (null: none). netCDF records are labelled
  * with the date nearest it that has the report's hour and minute; a text
  * file appended to whose label names another hour gets a warning. Set it
