@@ -190,14 +190,20 @@ TEST_F(WholeOutputs, FailedRunsLeaveNothingAndRetriesConvert) {
     return testutil::run("trap '' XFSZ; ulimit -f 8; " + command(args + " " + kRealHour));
   };
   /* The summary counts the records the file held whole when the write
-   * failed, not those handed to a buffer: 127 quorix records fit in 8 KiB
-   * behind the 22-byte header; the first 150 zel lines of the hour do. */
+   * failed, not those handed to a buffer. The limit in bytes (the shell's
+   * ulimit blocks differ), and what fits in it: quorix records behind the
+   * 22-byte header, and the lines of the zel layout. */
+  testutil::run("trap '' XFSZ; ulimit -f 8; head -c 100000 /dev/zero >" + dir.file("limit"));
+  long limit = size("limit");
+  fs::remove(dir.file("limit"));
+  auto zel = testutil::run(command("-of - " + kRealHour) + " | head -c " + std::to_string(limit));
+  long zel_lines = static_cast<long>(lines_of(zel.out).size()) - 2;
   for (const char *layout : {"quorix", "zel"}) {
     SCOPED_TRACE(layout);
+    long whole = layout[0] == 'q' ? (limit - 22) / 64 : zel_lines - 1; /* the last is cut */
     r = full(std::string("-me +mess -ou ") + layout);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find(layout[0] == 'q' ? " 127 written" : " 150 written"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find(" " + std::to_string(whole) + " written"), std::string::npos) << r.out;
   }
   r = full("-ou cdf");
   EXPECT_EQ(r.status, 1);
