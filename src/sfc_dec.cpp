@@ -2455,7 +2455,7 @@ int SFC_decode_file(const char *filename) {
   int closed = FILE_close(f);
   if (closed != 0) {
     MESS_print(M_WARN, "SFC_decode_file: Unable to read file:%s: %s\n", filename,
-               filename[0] == '|' ? "the command failed" : strerror(errno ? errno : EIO));
+               strchr(filename, '|') ? "the command failed" : strerror(errno ? errno : EIO));
     Run.n.files_failed++;
     return -1;
   }

@@ -927,9 +927,7 @@ int text_getinfo(SFC_info *info) {
  * starts a line of its own. 0, or -1 with a message. */
 int check_text_append(FILE *f, const char *filename) {
   bool whole = read_text_label(f, S.file_type, S.append_datim, sizeof S.append_datim);
-  Date d;
-  DATE_decode_label(S.append_datim, &d);
-  if (!whole || d.year == MISSING || d.month == MISSING || d.day == MISSING) {
+  if (!whole || S.append_datim[0] == '\0') {
     MESS_print(M_WARN,
                "SFC_open: Unable to append to converted data file %s: its header is not whole "
                "(the file was cut short or is not a converted data file)\n",
@@ -1127,6 +1125,10 @@ int SFC_getinfo(int, SFC_info *info) {
   }
   DATE_decode_label(info->datim, &info->date);
   S.file_date = info->date;
+  /* A label in a display zone does not read back: the hour converted then
+   * stands for the file's. */
+  if (S.file_access == SFC_APPEND && S.has_data_date && info->date.hour == MISSING)
+    S.file_date = S.data_date;
   /* Text records carry no date: they belong to the hour of the file's
    * label, whatever hour this run converts. */
   const Date &run = S.data_date, &file = S.file_date;
