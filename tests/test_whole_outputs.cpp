@@ -46,9 +46,9 @@ std::vector<std::string> lines_of(const std::string &text) {
 }
 
 /* Waits until done() holds, checking every few milliseconds; false after
- * two minutes (a loaded machine is slow, a broken program never gets there). */
+ * five minutes (a loaded machine is slow, a broken program never gets there). */
 bool wait_for(const std::function<bool()> &done) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  auto end = std::chrono::steady_clock::now() + std::chrono::minutes(5);
   while (std::chrono::steady_clock::now() < end) {
     if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -302,6 +302,15 @@ TEST_F(WholeOutputs, AppendFollowsTheFilesOwnHour) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[1].find("T29."), std::string::npos) << lines[1];
   EXPECT_EQ(lines[2], lines[1]);
+
+  /* a label made in a display zone does not read back; the file is
+   * continued all the same */
+  for (const char *args : {"-of zel:tz.txt ", "-pf app -of zel:tz.txt "}) {
+    r = testutil::run("export zeltz=EST:-5; " + command(args + kHour));
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(out("tz.txt").substr(0, 26), "ZELSFC\n1300 EST  5 JAN 24\n");
+  EXPECT_EQ(lines_of(out("tz.txt")).size(), 8u);
 
   r = duver("-pf app -of zel3:z3.txt " + kHour);
   EXPECT_EQ(r.status, 0);
