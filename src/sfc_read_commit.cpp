@@ -132,7 +132,8 @@ int refuse(const char *shown, const char *reason) {
 }
 
 /* The temporary file of a creation, beside the target, with the mode the
- * file will have: the old file's, or what the umask allows. */
+ * file will have: the old file's (and its owner, where that may be given),
+ * or what the umask allows. */
 int make_temp(const struct stat *old) {
   size_t slash = O.target.rfind('/');
   std::string dir = slash == std::string::npos ? "" : O.target.substr(0, slash + 1);
@@ -143,6 +144,9 @@ int make_temp(const struct stat *old) {
   if (fd == -1) return refuse(O.shown.c_str(), strerror(errno));
   mode_t mask = umask(0);
   umask(mask);
+  if (O.target_exists && fchown(fd, old->st_uid, old->st_gid) != 0) {
+    /* not the owner's to give: the file is the runner's, as a new one */
+  }
   fchmod(fd, O.target_exists ? (old->st_mode & 07777) : (0666 & ~mask));
   close(fd);
   O.temp = name;
@@ -154,6 +158,8 @@ int make_temp(const struct stat *old) {
 int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *date) {
   O.managed = false;
   phase = IDLE;
+  if (O.lock_fd != -1) close(O.lock_fd);
+  O.lock_fd = -1;
   if (FILE_is_stdio(outfile) || outfile[0] == '|') {
     int fd = SFC_open(outfile, f_access, f_type);
     if (fd != -1) SFC_set_data_date(date);
@@ -169,6 +175,9 @@ int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *dat
     return refuse(outfile,
                   "it is not a regular file (a directory, FIFO or device); give the name of a "
                   "file");
+  /* Replacing a file is writing to it: one that may not be written to is
+   * refused, as opening it for writing would be. */
+  if (O.target_exists && access(O.target.c_str(), W_OK) != 0) return refuse(outfile, strerror(errno));
   O.dev = O.target_exists ? st.st_dev : 0;
   O.ino = O.target_exists ? st.st_ino : 0;
   install_handlers();
