@@ -92,18 +92,24 @@ extern "C" void on_signal(int sig) {
   bool had_output = phase != IDLE;
   undo();
   say("SFC_out_signal: ");
-  say(sig == SIGINT ? "interrupted (SIGINT)" : sig == SIGTERM ? "terminated (SIGTERM)" : "hung up (SIGHUP)");
+  say(sig == SIGINT    ? "interrupted (SIGINT)"
+      : sig == SIGTERM ? "terminated (SIGTERM)"
+                       : "hung up (SIGHUP)");
   say(had_output ? O.note.c_str() : ": the run is ended\n");
   _exit(128 + sig);
 }
 
+/* A signal the program was started with ignored (nohup, a background job
+ * of a script) stays ignored. */
 void install_handlers() {
   if (O.handlers) return;
-  struct sigaction sa;
+  struct sigaction sa, old;
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_signal;
   sigfillset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP})
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+      sigaction(sig, &sa, nullptr);
   O.handlers = true;
 }
 
@@ -177,7 +183,8 @@ int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *dat
                   "file");
   /* Replacing a file is writing to it: one that may not be written to is
    * refused, as opening it for writing would be. */
-  if (O.target_exists && access(O.target.c_str(), W_OK) != 0) return refuse(outfile, strerror(errno));
+  if (O.target_exists && access(O.target.c_str(), W_OK) != 0)
+    return refuse(outfile, strerror(errno));
   O.dev = O.target_exists ? st.st_dev : 0;
   O.ino = O.target_exists ? st.st_ino : 0;
   install_handlers();

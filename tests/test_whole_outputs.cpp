@@ -83,8 +83,9 @@ class WholeOutputs : public ::testing::Test {
 
   /* duver in the background, its output and errors in out.<tag>, err.<tag>
    * of the test's directory. */
-  pid_t start(const std::string &args, const std::string &tag) {
-    std::string cmd = command(args) + " >" + dir.file("out." + tag) + " 2>" + dir.file("err." + tag);
+  pid_t start(const std::string &args, const std::string &tag, const std::string &before = "") {
+    std::string cmd =
+        before + command(args) + " >" + dir.file("out." + tag) + " 2>" + dir.file("err." + tag);
     pid_t pid = fork();
     if (pid == 0) {
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char *>(nullptr));
@@ -171,6 +172,14 @@ TEST_F(WholeOutputs, SignalsLeaveNoBrokenFile) {
       EXPECT_FALSE(exists(file));
     EXPECT_NE(out("err.sig").find(file), std::string::npos) << out("err.sig");
   }
+
+  /* started with the hangup ignored (nohup), the run goes on through it */
+  fs::remove(dir.file("20010600_sao.txt"));
+  pid_t pid = start("-ou zel " + big(), "nohup", "trap '' HUP; ");
+  ASSERT_TRUE(wait_for([&] { return temp_size() > 300000; }));
+  kill(pid, SIGHUP);
+  EXPECT_EQ(finish(pid), 0) << out("err.nohup");
+  EXPECT_TRUE(exists("20010600_sao.txt"));
 }
 
 /* A run that fails leaves nothing behind either, and a retry converts. */
@@ -238,7 +247,8 @@ TEST_F(WholeOutputs, TwoAppendersTakeTurns) {
 
   long written_a = 0;
   for (const auto &l : lines_of(out("out.a")))
-    if (l.rfind("Summary: ", 0) == 0) sscanf(strstr(l.c_str(), "merged, "), "merged, %ld", &written_a);
+    if (l.rfind("Summary: ", 0) == 0)
+      sscanf(strstr(l.c_str(), "merged, "), "merged, %ld", &written_a);
   ASSERT_GT(written_a, 100000);
   /* every record of both runs is there, the second run's last */
   int nc = -1, dim = -1, var = -1;
@@ -272,7 +282,8 @@ TEST_F(WholeOutputs, AppendedRecordsCarryTheirOwnTime) {
   ASSERT_EQ(duver("-of cdf:day.cdf " + kHour).status, 0);
   ASSERT_EQ(duver("-pf app -of cdf:day.cdf 2024010600_sao.wmo").status, 0);
   ASSERT_EQ(duver("-pf app -of cdf:day.cdf -pa range=-90:4 2024010512_sao.wmo").status, 0);
-  auto r = testutil::run("export zeltz=EST:-5; " + command("-pf app -of cdf:day.cdf 2024010600_sao.wmo"));
+  auto r = testutil::run("export zeltz=EST:-5; " +
+                         command("-pf app -of cdf:day.cdf 2024010600_sao.wmo"));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(ncdump_times("day.cdf"),
             " time =\n"
@@ -293,7 +304,8 @@ TEST_F(WholeOutputs, AppendedRecordsCarryTheirOwnTime) {
  * warning that names both hours. */
 TEST_F(WholeOutputs, AppendFollowsTheFilesOwnHour) {
   testutil::write_file(dir.file("2024010512_sao.wmo"),
-                       bulletin("051200", {"KDEN 051153Z 16014KT 10SM CLR 02/M07 A3008 RMK 401001015"}));
+                       bulletin("051200", {"KDEN 051153Z 16014KT 10SM CLR 02/M07 A3008 "
+                                           "RMK 401001015"}));
   ASSERT_EQ(duver("-of zel3:z3.txt 2024010512_sao.wmo").status, 0);
   auto r = duver("-pf app -of zel3:z3.txt 2024010512_sao.wmo");
   ASSERT_EQ(r.status, 0) << r.err;
