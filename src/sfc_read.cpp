@@ -922,9 +922,10 @@ int text_getinfo(SFC_info *info) {
   return 0;
 }
 
-/* A text file to be appended to must have a whole header whose label is a
- * date; a last line cut short is closed first, so that the first record
- * starts a line of its own. 0, or -1 with a message. */
+/* A text file to be appended to must have a whole header (its magic line
+ * and a label line, each ended); a last line cut short is closed first, so
+ * that the first record starts a line of its own. The label is kept for
+ * SFC_getinfo. 0, or -1 with a message. */
 int check_text_append(FILE *f, const char *filename) {
   bool whole = read_text_label(f, S.file_type, S.append_datim, sizeof S.append_datim);
   if (!whole || S.append_datim[0] == '\0') {
