@@ -88,6 +88,8 @@ class WholeOutputs : public ::testing::Test {
         before + command(args) + " >" + dir.file("out." + tag) + " 2>" + dir.file("err." + tag);
     pid_t pid = fork();
     if (pid == 0) {
+      /* as from a terminal, whatever the test runner was started with */
+      for (int sig : {SIGINT, SIGTERM, SIGHUP}) signal(sig, SIG_DFL);
       execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char *>(nullptr));
       _exit(127);
     }
