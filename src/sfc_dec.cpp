@@ -2495,6 +2495,7 @@ int SFC_decode_all() {
   info.cmdline = nullptr;
   info.num_stat = 0;
 
+  SFC_out_note_input(filename);
   Run.cvt_fd = SFC_cvt_out_file(&date);
   if (Run.cvt_fd == SFC_OUT_KEPT) return SFC_RUN_OK;
   if (Run.cvt_fd == -1) return SFC_RUN_OUTPUT_FAILED;

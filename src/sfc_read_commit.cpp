@@ -58,6 +58,7 @@ struct OutState {
   char head[HEAD_KEEP];  /* and its first bytes */
   ssize_t head_len = 0;
   std::string note;      /* what a signal leaves behind, for its message */
+  std::string input;     /* the run's first input, checked before any writing */
   bool handlers = false;
 };
 OutState O;
@@ -187,6 +188,11 @@ int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *dat
     return refuse(outfile, strerror(errno));
   O.dev = O.target_exists ? st.st_dev : 0;
   O.ino = O.target_exists ? st.st_ino : 0;
+  struct stat in;
+  if (O.target_exists && !O.input.empty() && stat(O.input.c_str(), &in) == 0 &&
+      in.st_dev == O.dev && in.st_ino == O.ino)
+    return refuse(outfile, ("it is the input file " + O.input +
+                            " itself (give another output name)").c_str());
   install_handlers();
 
   int fd = -1;
@@ -236,6 +242,13 @@ int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *dat
   O.managed = true;
   SFC_set_data_date(date);
   return fd;
+}
+
+void SFC_out_note_input(const char *inname) {
+  char full[FILE_NAME_LEN] = "";
+  if (inname != nullptr && !FILE_is_stdio(inname) && inname[0] != '|')
+    FILE_add_user_path(inname, full);
+  O.input = full;
 }
 
 int SFC_out_is_input(FILE *in, const char *inname) {

@@ -381,13 +381,20 @@ TEST_F(WholeOutputs, OutputsThatCannotTakeTheRecords) {
   fs::copy_file(kHour, dir.file("same.wmo"));
   auto r = duver("-pf over -of same.wmo 'same.wmo#2024010518'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("is the output file same.wmo itself"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("same.wmo: it is the input file ./same.wmo itself"), std::string::npos)
+      << r.err;
   EXPECT_EQ(out("same.wmo"), testutil::read_file(kHour));
   r = duver("-pf app -of zel:same.txt " + kHour);
   ASSERT_EQ(r.status, 0);
   std::string txt = out("same.txt");
   r = duver("-pf app -of same.txt 'same.txt#2024010518'");
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(out("same.txt"), txt);
+  /* an input further on the list is found when it is opened, and what was
+   * appended before it is taken back */
+  r = duver("-pf app -of same.txt " + kHour + " 'same.txt#2024010518'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is the output file same.txt itself"), std::string::npos) << r.err;
   EXPECT_EQ(out("same.txt"), txt);
 }
 

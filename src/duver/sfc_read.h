@@ -100,6 +100,9 @@ void SFC_set_shown_name(const char *name);
 /* Opens outfile as SFC_open does, through the steps above; date is the
  * hour converted (SFC_set_data_date). Descriptor, or -1 with a message. */
 int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *date);
+/* The run's first input, known before the output is opened: an output
+ * that is this very file is refused before anything is written. */
+void SFC_out_note_input(const char *inname);
 /* 1 when the open input stream in is the output file itself (a message
  * naming both is printed), else 0. */
 int SFC_out_is_input(FILE *in, const char *inname);
