@@ -102,6 +102,7 @@ struct SfcState {
   bool failed = false;      /* a write to the open file failed */
   std::string name;         /* of the open file, for messages */
   std::string path;         /* the file opened, perhaps under a temporary name */
+  std::string next_name;    /* what the next file opened is to be called */
   long start_off = 0;       /* where the records of this run begin */
   int kept_type = 0;        /* type of the file last closed */
   Date data_date{};         /* the hour this run converts, for record times */
@@ -991,15 +992,17 @@ int SFC_chktype(const char *filename) {
 int SFC_open(const char *filename, int f_access, int *f_type) {
   if (S.file_type != 0) SFC_close(-1);
   S.failed = false;
-  S.name = filename;
+  S.name = S.next_name.empty() ? filename : S.next_name;
+  S.next_name.clear();
+  const char *shown = S.name.c_str();
   S.path = filename;
   S.start_off = 0;
   S.has_data_date = false;
   S.append_datim[0] = '\0';
   if (*f_type == 0) {
-    if (f_access != SFC_READ && f_access != SFC_APPEND) return fail_open(filename, "no file type");
+    if (f_access != SFC_READ && f_access != SFC_APPEND) return fail_open(shown, "no file type");
     *f_type = SFC_chktype(filename);
-    if (*f_type == -1) return fail_open(filename, "not a converted data file");
+    if (*f_type == -1) return fail_open(shown, "not a converted data file");
   }
   const char *mode = nullptr;
   switch (*f_type) {
@@ -1015,25 +1018,25 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       } else if (f_access == SFC_APPEND) {
         *f_type = SFC_chktype(filename);
         if (*f_type < SFC_SHORT || *f_type > SFC_ZEL)
-          return fail_open(filename, "not a converted data file that can be appended to");
+          return fail_open(shown, "not a converted data file that can be appended to");
         mode = "a+"; /* the header is read back */
       }
       break;
     case SFC_QUORIX:
       if (f_access == SFC_READ) mode = "rb";
       else if (f_access == SFC_CREATE) mode = "wb";
-      else return fail_open(filename, "not a converted data file that can be appended to");
+      else return fail_open(shown, "not a converted data file that can be appended to");
       break;
     case SFC_CDF1:
     case SFC_CDF2: {
-      if (f_access < SFC_READ || f_access > SFC_APPEND) return fail_open(filename, "bad access");
+      if (f_access < SFC_READ || f_access > SFC_APPEND) return fail_open(shown, "bad access");
       CDF_print_errors(0);
       if (f_access == SFC_APPEND) {
         *f_type = SFC_chktype(filename);
         CDF_print_errors(0);
         if (*f_type != SFC_CDF1 && *f_type != SFC_CDF2) {
           CDF_print_errors(1);
-          return fail_open(filename, "not a converted data file that can be appended to");
+          return fail_open(shown, "not a converted data file that can be appended to");
         }
       }
       if (f_access == SFC_CREATE) FILE_make_dir(filename, 1);
@@ -1048,28 +1051,28 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
            CDF_get_var("time") == -1)) {
         CDF_close();
         CDF_print_errors(1);
-        return fail_open(filename,
+        return fail_open(shown,
                          "not a netCDF file of converted reports that can be appended to "
                          "(no report records); it is left as it was");
       }
       CDF_print_errors(1);
-      if (id == -1) return fail_open(filename, "not opened as netCDF");
+      if (id == -1) return fail_open(shown, "not opened as netCDF");
       for (int &v : S.var_id) v = -1;
       S.cdf_fd = id;
       S.file_type = *f_type;
       S.file_access = f_access;
       return id;
     }
-    default: return fail_open(filename, "unknown file type");
+    default: return fail_open(shown, "unknown file type");
   }
-  if (mode == nullptr) return fail_open(filename, "bad access");
+  if (mode == nullptr) return fail_open(shown, "bad access");
   errno = 0;
   FILE *f = FILE_open(filename, mode);
-  if (f == nullptr) return fail_open(filename, errno ? strerror(errno) : "cannot be opened");
+  if (f == nullptr) return fail_open(shown, errno ? strerror(errno) : "cannot be opened");
   S.cvt_file = f;
   S.file_type = *f_type;
   S.file_access = f_access;
-  if (f_access == SFC_APPEND && check_text_append(f, filename) != 0) {
+  if (f_access == SFC_APPEND && check_text_append(f, shown) != 0) {
     FILE_close(f);
     S.cvt_file = nullptr;
     S.file_type = 0;
@@ -1177,7 +1180,12 @@ void SFC_set_data_date(const Date *date) {
   if (date) S.data_date = *date;
 }
 
-void SFC_set_shown_name(const char *name) { S.name = name; }
+void SFC_set_shown_name(const char *name) {
+  if (S.file_type == 0)
+    S.next_name = name;
+  else
+    S.name = name;
+}
 
 int SFC_write(int, const SFC_report *report, int, int *statnum) {
   if (S.file_access == SFC_READ) return -1;

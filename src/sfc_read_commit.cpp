@@ -200,12 +200,12 @@ int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *dat
     if (make_temp(&st) != 0) return -1;
     O.note = ": " + O.shown + " was not written\n";
     phase = CREATING;
+    SFC_set_shown_name(outfile);
     fd = SFC_open(O.temp.c_str(), SFC_CREATE, f_type);
     if (fd == -1) {
       undo();
       return -1;
     }
-    SFC_set_shown_name(outfile);
   } else {
     O.lock_fd = open(O.target.c_str(), O_RDWR | O_CLOEXEC);
     if (O.lock_fd == -1) return refuse(outfile, strerror(errno));

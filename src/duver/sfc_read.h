@@ -82,7 +82,8 @@ long SFC_records_kept(long sent);
  * after SFC_open, which forgets it; without it the file's date serves. */
 void SFC_set_data_date(const Date *date);
 /* The name the open file is called by in messages (its final name while it
- * is written under a temporary one). */
+ * is written under a temporary one); given while no file is open, the name
+ * of the next file SFC_open opens, its failure messages included. */
 void SFC_set_shown_name(const char *name);
 
 /* ---- Whole outputs (sfc_read_commit.cpp) ----
