@@ -9,7 +9,9 @@
  *
  * Exit status: 0 for every normal end (help, a kept output file, a run
  * done); 1 when the output file could not be created, read or written; 2
- * when not one input file could be read.
+ * when not one input file could be read; 128 + n when signal n (SIGINT,
+ * SIGTERM, SIGHUP) ended the run. A failed or interrupted run leaves no new
+ * output file and an appended one as it was.
  */
 #include "duver/flag.h"
 #include "duver/mess.h"

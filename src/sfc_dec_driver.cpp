@@ -331,13 +331,17 @@ int SFC_cvt_out_file(const Date *date) {
   Run.file_mode = FILE_overwrite(Run.outfile, 2);
   int fd;
   if (Run.file_mode == 1) {
-    fd = SFC_open(Run.outfile, SFC_CREATE, &Run.file_type);
+    fd = SFC_out_open(Run.outfile, SFC_CREATE, &Run.file_type, date);
     if (fd != -1) MESS_print(M_MESS, "Creating output file: %s\n", Run.outfile);
   } else if (Run.file_mode == 2) {
-    fd = SFC_open(Run.outfile, SFC_APPEND, &Run.file_type);
+    fd = SFC_out_open(Run.outfile, SFC_APPEND, &Run.file_type, date);
     if (fd != -1) MESS_print(M_MESS, "Appending to output file: %s\n", Run.outfile);
   } else {
     MESS_print(M_WARN, "SFC_cvt_out_file: Unable to overwrite converted data file\n");
+    MESS_print(M_WARN,
+               "SFC_cvt_out_file: %s exists and is kept: give -pf over to replace it, -pf app "
+               "to append to it, or -pf use to keep it without this warning\n",
+               Run.outfile);
     return SFC_OUT_KEPT;
   }
   return fd;
@@ -376,6 +380,11 @@ int SFC_decode_file(const char *filename) {
     MESS_print(M_WARN, "SFC_decode_file: Unable to open file:%s: %s\n", filename,
                strerror(errno ? errno : ENOENT));
     Run.n.files_failed++;
+    return -1;
+  }
+  if (SFC_out_is_input(in.f, filename)) {
+    Run.n.files_failed++;
+    Run.out_failed = true;
     return -1;
   }
   MESS_print(M_MESS, "Processing file: %s\n", filename);
@@ -418,6 +427,16 @@ int SFC_decode_file(const char *filename) {
     Run.n.files_failed++;
     return -1;
   }
+  /* A pipe whose command failed gave no input, or only part of it. */
+  FILE *f = in.f;
+  in.f = nullptr;
+  int closed = FILE_close(f);
+  if (closed != 0) {
+    MESS_print(M_WARN, "SFC_decode_file: Unable to read file:%s: %s\n", filename,
+               strchr(filename, '|') ? "the command failed" : strerror(errno ? errno : EIO));
+    Run.n.files_failed++;
+    return -1;
+  }
   Run.n.files_read++;
   return 0;
 }
@@ -454,6 +473,7 @@ int SFC_decode_all() {
   info.cmdline = nullptr;
   info.num_stat = 0;
 
+  SFC_out_note_input(filename);
   Run.cvt_fd = SFC_cvt_out_file(&date);
   if (Run.cvt_fd == SFC_OUT_KEPT) return SFC_RUN_OK;
   if (Run.cvt_fd == -1) return SFC_RUN_OUTPUT_FAILED;
@@ -476,7 +496,7 @@ int SFC_decode_all() {
   }
   if (status != SFC_RUN_OK) {
     SFC_close(Run.cvt_fd);
-    return status;
+    return SFC_out_end(status);
   }
 
   MESS_print(M_OUT2, "DATE: ");
@@ -532,12 +552,13 @@ int SFC_decode_all() {
   if (Run.merging) TAB_clear(&Run.data_tbl);
   Run.merging = false;
   if (SFC_close(Run.cvt_fd) != 0) Run.out_failed = true;
+  if (Run.out_failed) Run.n.written = SFC_records_kept(Run.n.written);
   print_summary();
 
-  if (Run.out_failed) return SFC_RUN_OUTPUT_FAILED;
+  if (Run.out_failed) return SFC_out_end(SFC_RUN_OUTPUT_FAILED);
   if (Run.n.files_read == 0) {
     MESS_print(M_WARN, "SFC_decode_all: Not one input file could be read\n");
-    return SFC_RUN_NO_INPUT;
+    return SFC_out_end(SFC_RUN_NO_INPUT);
   }
-  return SFC_RUN_OK;
+  return SFC_out_end(SFC_RUN_OK);
 }

@@ -101,6 +101,13 @@ struct SfcState {
   int cdf1_id[CDF1_COUNT];  /* cdf1 variables */
   bool failed = false;      /* a write to the open file failed */
   std::string name;         /* of the open file, for messages */
+  std::string path;         /* the file opened, perhaps under a temporary name */
+  std::string next_name;    /* what the next file opened is to be called */
+  long start_off = 0;       /* where the records of this run begin */
+  int kept_type = 0;        /* type of the file last closed */
+  Date data_date{};         /* the hour this run converts, for record times */
+  bool has_data_date = false;
+  char append_datim[sizeof(SFC_info{}.datim)] = ""; /* label of a text file appended to */
   char history[sizeof DEFAULT_HISTORY]; /* what a null cmdline is set to */
 };
 SfcState S;
@@ -751,6 +758,26 @@ void terminated(char (&dst)[N + 1], const char (&src)[N]) {
   dst[n] = '\0';
 }
 
+/* The date of a report time hhmm: the run's hour when it was given, else
+ * the file's, moved to the report's hour and minute and then by a whole
+ * day where that brings it within 12 hours of the reference. */
+Date record_date(int hhmm) {
+  Date ref = S.has_data_date ? S.data_date : S.file_date;
+  if (ref.min == MISSING) ref.min = 0;
+  if (ref.sec == MISSING) ref.sec = 0;
+  Date d = ref;
+  int64_t base = DATE_num_sec(&ref);
+  d.hour = hhmm / 100;
+  d.min = hhmm % 100;
+  d.sec = 0;
+  int64_t secs = DATE_num_sec(&d);
+  constexpr int64_t HALF_DAY = 12 * 3600, DAY = 24 * 3600;
+  if (secs - base >= HALF_DAY) secs -= DAY;
+  else if (secs - base < -HALF_DAY) secs += DAY;
+  DATE_get_gmdate(&secs, &d);
+  return d;
+}
+
 int cdf_write(const SFC_report *r, long n) {
   const int *id = S.var_id;
   CDF_set_fd(S.cdf_fd);
@@ -764,18 +791,12 @@ int cdf_write(const SFC_report *r, long n) {
   terminated(small, r->area);
   CDF_put_str(id[V_REGION], small);
 
-  /* The report's time within the file's hour: the hour just before the
-   * file's hour goes back across the hour (and midnight); a time without a
-   * value is left unwritten. */
+  /* Each record carries its own observation time: the date nearest the
+   * hour being converted (within 12 hours either way, across midnight when
+   * needed) whose hour and minute are the report's. A time without a value
+   * is left unwritten. */
   if (r->time != MISSING) {
-    Date d = S.file_date;
-    d.min = r->time % 100;
-    int rep_hour = r->time / 100;
-    if (rep_hour != S.file_date.hour) {
-      int64_t secs = DATE_num_sec(&d);
-      if ((rep_hour + 1) % 24 == S.file_date.hour) secs -= 3600;
-      DATE_get_gmdate(&secs, &d);
-    }
+    Date d = record_date(r->time);
     char label[DATE_LABEL_LEN];
     DATE_make_label(&d, label);
     CDF_put_str(id[V_TIME], label);
@@ -866,20 +887,62 @@ int cdf_getinfo(SFC_info *info) {
 
 /* ---- text header read-back ---- */
 
-int text_getinfo(SFC_info *info) {
-  long pos = ftell(S.cvt_file);
-  rewind(S.cvt_file);
+/* Reads the label of a text file from its start into datim (cap bytes),
+ * skipping the magic line of types 3 and 4. True when the header is whole:
+ * the magic line as written, and a label line ended by its line end. The
+ * stream position is kept. */
+bool read_text_label(FILE *f, int type, char *datim, size_t cap) {
+  long pos = ftell(f);
+  rewind(f);
   int c;
-  if (S.file_type == SFC_ZEL4 || S.file_type == SFC_ZEL)
-    while ((c = getc(S.cvt_file)) != EOF && c != '\n') {
-    }
-  info->num_stat = MISSING;
+  bool whole = true;
+  if (type == SFC_ZEL4 || type == SFC_ZEL) {
+    char magic[8];
+    int n = 0;
+    while ((c = getc(f)) != EOF && c != '\n')
+      if (n < (int)sizeof magic - 1) magic[n++] = (char)c;
+    magic[n] = '\0';
+    whole = c == '\n' && strcmp(magic, "ZELSFC") == 0;
+  }
   int n = 0;
-  while ((c = getc(S.cvt_file)) != EOF && c != '\n')
-    if (n < (int)sizeof info->datim - 1) info->datim[n++] = (char)c;
-  if (n > 0 && info->datim[n - 1] == '\r') --n;
-  info->datim[n] = '\0';
-  if (pos >= 0) fseek(S.cvt_file, pos, SEEK_SET);
+  while ((c = getc(f)) != EOF && c != '\n')
+    if (n < (int)cap - 1) datim[n++] = (char)c;
+  if (c != '\n') whole = false;
+  if (n > 0 && datim[n - 1] == '\r') --n;
+  datim[n] = '\0';
+  if (pos >= 0) fseek(f, pos, SEEK_SET);
+  return whole;
+}
+
+int text_getinfo(SFC_info *info) {
+  info->num_stat = MISSING;
+  if (S.file_access == SFC_APPEND)
+    snprintf(info->datim, sizeof info->datim, "%s", S.append_datim);
+  else
+    read_text_label(S.cvt_file, S.file_type, info->datim, sizeof info->datim);
+  return 0;
+}
+
+/* A text file to be appended to must have a whole header (its magic line
+ * and a label line, each ended); a last line cut short is closed first, so
+ * that the first record starts a line of its own. The label is kept for
+ * SFC_getinfo. 0, or -1 with a message. */
+int check_text_append(FILE *f, const char *filename) {
+  bool whole = read_text_label(f, S.file_type, S.append_datim, sizeof S.append_datim);
+  if (!whole || S.append_datim[0] == '\0') {
+    MESS_print(M_WARN,
+               "SFC_open: Unable to append to converted data file %s: its header is not whole "
+               "(the file was cut short or is not a converted data file)\n",
+               filename);
+    return -1;
+  }
+  if (fseek(f, -1, SEEK_END) == 0 && getc(f) != '\n') {
+    fseek(f, 0, SEEK_END);
+    static const char eol = '\n';
+    if (write_bytes(&eol, 1, "SFC_open") != 0) return -1;
+  }
+  fseek(f, 0, SEEK_END);
+  S.start_off = ftell(f);
   return 0;
 }
 
@@ -929,11 +992,17 @@ int SFC_chktype(const char *filename) {
 int SFC_open(const char *filename, int f_access, int *f_type) {
   if (S.file_type != 0) SFC_close(-1);
   S.failed = false;
-  S.name = filename;
+  S.name = S.next_name.empty() ? filename : S.next_name;
+  S.next_name.clear();
+  const char *shown = S.name.c_str();
+  S.path = filename;
+  S.start_off = 0;
+  S.has_data_date = false;
+  S.append_datim[0] = '\0';
   if (*f_type == 0) {
-    if (f_access != SFC_READ && f_access != SFC_APPEND) return fail_open(filename, "no file type");
+    if (f_access != SFC_READ && f_access != SFC_APPEND) return fail_open(shown, "no file type");
     *f_type = SFC_chktype(filename);
-    if (*f_type == -1) return fail_open(filename, "not a converted data file");
+    if (*f_type == -1) return fail_open(shown, "not a converted data file");
   }
   const char *mode = nullptr;
   switch (*f_type) {
@@ -949,46 +1018,66 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       } else if (f_access == SFC_APPEND) {
         *f_type = SFC_chktype(filename);
         if (*f_type < SFC_SHORT || *f_type > SFC_ZEL)
-          return fail_open(filename, "not a converted data file that can be appended to");
-        mode = "a";
+          return fail_open(shown, "not a converted data file that can be appended to");
+        mode = "a+"; /* the header is read back */
       }
       break;
     case SFC_QUORIX:
       if (f_access == SFC_READ) mode = "rb";
       else if (f_access == SFC_CREATE) mode = "wb";
-      else return fail_open(filename, "not a converted data file that can be appended to");
+      else return fail_open(shown, "not a converted data file that can be appended to");
       break;
     case SFC_CDF1:
     case SFC_CDF2: {
-      if (f_access < SFC_READ || f_access > SFC_APPEND) return fail_open(filename, "bad access");
+      if (f_access < SFC_READ || f_access > SFC_APPEND) return fail_open(shown, "bad access");
       CDF_print_errors(0);
       if (f_access == SFC_APPEND) {
         *f_type = SFC_chktype(filename);
         CDF_print_errors(0);
         if (*f_type != SFC_CDF1 && *f_type != SFC_CDF2) {
           CDF_print_errors(1);
-          return fail_open(filename, "not a converted data file that can be appended to");
+          return fail_open(shown, "not a converted data file that can be appended to");
         }
       }
       if (f_access == SFC_CREATE) FILE_make_dir(filename, 1);
       int id = CDF_open(filename, f_access);
+      /* Records go only into a file of this layout: one with the record
+       * dimension and the variables of a report. A cdf1 file (it has no
+       * record writer), the empty file cdf1 makes and foreign netCDF files
+       * cannot take them. */
+      if (id != -1 && f_access == SFC_APPEND &&
+          (*f_type != SFC_CDF2 ||
+           (CDF_get_dim("report") == -1 && CDF_get_dim("ob") == -1) || CDF_get_var("id") == -1 ||
+           CDF_get_var("time") == -1)) {
+        CDF_close();
+        CDF_print_errors(1);
+        return fail_open(shown,
+                         "not a netCDF file of converted reports that can be appended to "
+                         "(no report records); it is left as it was");
+      }
       CDF_print_errors(1);
-      if (id == -1) return fail_open(filename, "not opened as netCDF");
+      if (id == -1) return fail_open(shown, "not opened as netCDF");
       for (int &v : S.var_id) v = -1;
       S.cdf_fd = id;
       S.file_type = *f_type;
       S.file_access = f_access;
       return id;
     }
-    default: return fail_open(filename, "unknown file type");
+    default: return fail_open(shown, "unknown file type");
   }
-  if (mode == nullptr) return fail_open(filename, "bad access");
+  if (mode == nullptr) return fail_open(shown, "bad access");
   errno = 0;
   FILE *f = FILE_open(filename, mode);
-  if (f == nullptr) return fail_open(filename, errno ? strerror(errno) : "cannot be opened");
+  if (f == nullptr) return fail_open(shown, errno ? strerror(errno) : "cannot be opened");
   S.cvt_file = f;
   S.file_type = *f_type;
   S.file_access = f_access;
+  if (f_access == SFC_APPEND && check_text_append(f, shown) != 0) {
+    FILE_close(f);
+    S.cvt_file = nullptr;
+    S.file_type = 0;
+    return -1;
+  }
   return fileno(f);
 }
 
@@ -1020,7 +1109,9 @@ int SFC_putinfo(int, SFC_info *info) {
     case SFC_CDF2: return cdf_putinfo(info);
     default: return -1;
   }
-  return write_line(&l, "SFC_putinfo");
+  int status = write_line(&l, "SFC_putinfo");
+  S.start_off = ftell(S.cvt_file);
+  return status;
 }
 
 int SFC_getinfo(int, SFC_info *info) {
@@ -1029,7 +1120,7 @@ int SFC_getinfo(int, SFC_info *info) {
     case SFC_ZEL3:
     case SFC_ZEL4:
     case SFC_ZEL:
-      if (S.file_access != SFC_READ) return 1;
+      if (S.file_access == SFC_CREATE) return 1;
       text_getinfo(info);
       break;
     case SFC_CDF1:
@@ -1038,7 +1129,62 @@ int SFC_getinfo(int, SFC_info *info) {
   }
   DATE_decode_label(info->datim, &info->date);
   S.file_date = info->date;
+  /* A label in a display zone does not read back: the hour converted then
+   * stands for the file's. */
+  if (S.file_access == SFC_APPEND && S.has_data_date && info->date.hour == MISSING)
+    S.file_date = S.data_date;
+  /* Text records carry no date: they belong to the hour of the file's
+   * label, whatever hour this run converts. */
+  const Date &run = S.data_date, &file = S.file_date;
+  if (S.file_access == SFC_APPEND && S.file_type <= SFC_ZEL && S.has_data_date &&
+      run.hour != MISSING &&
+      (run.year != file.year || run.month != file.month || run.day != file.day ||
+       run.hour != file.hour)) {
+    char label[DATE_LABEL_LEN];
+    Date hour = run;
+    hour.min = 0;
+    DATE_make_label(&hour, label);
+    MESS_print(M_WARN,
+               "SFC_getinfo: %s holds the hour %s, not the hour converted (%s): the records "
+               "of this run are filed under its label\n",
+               S.name.c_str(), info->datim, label);
+  }
   return 0;
+}
+
+long SFC_records_kept(long sent) {
+  if (!S.failed || S.file_type != 0 || S.kept_type == SFC_CDF1 || S.kept_type == SFC_CDF2 ||
+      FILE_is_stdio(S.path.c_str()) || S.path[0] == '|')
+    return sent;
+  FILE *f = fopen(S.path.c_str(), "rb");
+  if (f == nullptr) return sent;
+  long whole = 0;
+  if (fseek(f, S.start_off < 0 ? 0 : S.start_off, SEEK_SET) == 0) {
+    if (S.kept_type == SFC_QUORIX) {
+      long start = ftell(f);
+      fseek(f, 0, SEEK_END);
+      whole = (ftell(f) - start) / SFC_QUORIX_RECORD;
+    } else {
+      char buf[8192];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        for (size_t i = 0; i < n; ++i) whole += buf[i] == '\n';
+    }
+  }
+  fclose(f);
+  return whole < sent ? whole : sent;
+}
+
+void SFC_set_data_date(const Date *date) {
+  S.has_data_date = date != nullptr;
+  if (date) S.data_date = *date;
+}
+
+void SFC_set_shown_name(const char *name) {
+  if (S.file_type == 0)
+    S.next_name = name;
+  else
+    S.name = name;
 }
 
 int SFC_write(int, const SFC_report *report, int, int *statnum) {
@@ -1080,6 +1226,7 @@ int SFC_close(int) {
       break;
     default: return -1;
   }
+  S.kept_type = S.file_type;
   S.file_type = 0;
   if (S.failed) status = -1;
   return status;

@@ -263,7 +263,9 @@ TEST_F(E2E, ExistingOutputInBatchModeIsKept) {
   testutil::write_file(dir.file(kText), "keep me\n");
   auto r = duver(kHour);
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.err.find("SFC_cvt_out_file: Unable to overwrite converted data file\n"),
+  EXPECT_NE(r.err.find("SFC_cvt_out_file: Unable to overwrite converted data file\n"
+                       "SFC_cvt_out_file: ./" + kText + " exists and is kept: give -pf over to "
+                       "replace it, -pf app to append to it, or -pf use"),
             std::string::npos)
       << r.err;
   EXPECT_EQ(out(kText), "keep me\n");
@@ -383,6 +385,8 @@ TEST_F(E2E, AFullDiskStopsTheRun) {
       << r.err;
   std::string summary = summary_of(r.out);
   EXPECT_EQ(summary.find("20997 read"), std::string::npos) << summary;
+  /* nothing half written is left under the name */
+  EXPECT_FALSE(exists("20010600_sao.txt"));
 }
 
 TEST_F(E2E, GarbageStationFile) {

@@ -357,9 +357,11 @@ TEST_F(SfcFiles, AppendContinuesTextFilesInTheirOwnLayout) {
     int fd = SFC_open(path.c_str(), SFC_APPEND, &type);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(type, c.continued);
-    SFC_info info = make_info(JAN5_12, "untouched");
-    EXPECT_EQ(SFC_getinfo(fd, &info), 1);
-    EXPECT_STREQ(info.datim, "untouched");
+    /* the header is read back: the file's own label and hour */
+    SFC_info info = make_info(Date{}, "");
+    EXPECT_EQ(SFC_getinfo(fd, &info), 0);
+    EXPECT_STREQ(info.datim, JAN5_12_LABEL);
+    EXPECT_EQ(info.date.hour, 12);
     EXPECT_EQ(SFC_putinfo(fd, &info), -1); /* no second header */
     int n = 0;
     EXPECT_EQ(SFC_write(fd, &r, 1, &n), 0);

@@ -221,7 +221,12 @@ TEST_F(SfcNetcdf, TimeLabelPlacesTheReportNearTheFileHour) {
   } cases[] = {
       {make_date(2024, 1, 5, 12, 0), 1152, "1152Z  5 JAN 24"},
       {make_date(2024, 1, 5, 12, 0), 1207, "1207Z  5 JAN 24"},
-      {make_date(2024, 1, 5, 12, 0), 1030, "1230Z  5 JAN 24"}, /* only the hour before moves */
+      {make_date(2024, 1, 5, 12, 0), 1030, "1030Z  5 JAN 24"}, /* its own hour, not the file's */
+      {make_date(2024, 1, 5, 12, 0), 2359, "2359Z  5 JAN 24"}, /* 12 hours ahead at most */
+      {make_date(2024, 1, 5, 12, 0), 0, "0000Z  5 JAN 24"},    /* 12 hours back stays behind */
+      {make_date(2024, 1, 5, 0, 0), 1159, "1159Z  5 JAN 24"},
+      {make_date(2024, 1, 5, 0, 0), 1200, "1200Z  4 JAN 24"},
+      {make_date(2023, 12, 31, 23, 0), 15, "0015Z  1 JAN 24"}, /* into the next year */
       {make_date(2024, 1, 5, 0, 0), 2352, "2352Z  4 JAN 24"},
       {make_date(2024, 3, 1, 0, 0), 2359, "2359Z 29 FEB 24"},
       {make_date(2024, 1, 5, 0, 0), 5, "0005Z  5 JAN 24"},

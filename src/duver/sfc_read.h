@@ -15,6 +15,9 @@
  * -1, and SFC_close returns -1 when any write of the file failed, so that
  * the caller can end with a failure status.
  */
+#include <cstdio>
+
+#include "duver/date.h"
 #include "duver/sfc_tool.h"
 
 /* File types. */
@@ -66,6 +69,48 @@ int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
 /* Closes the open file, writing the closing line of an xml file created in
  * this run. 0; -1 when no file was open or any write to it failed. */
 int SFC_close(int cvt_fd);
+
+/* After SFC_close of a file whose writing failed: how many of the sent
+ * records the file holds whole (a record stays in the stream's buffer
+ * until a flush, which may fail for it). Otherwise sent. netCDF records
+ * count once the library took every value. */
+long SFC_records_kept(long sent);
+
+/* The hour this run converts (null: none). netCDF records are labelled
+ * with the date nearest it that has the report's hour and minute; a text
+ * file appended to whose label names another hour gets a warning. Set it
+ * after SFC_open, which forgets it; without it the file's date serves. */
+void SFC_set_data_date(const Date *date);
+/* The name the open file is called by in messages (its final name while it
+ * is written under a temporary one); given while no file is open, the name
+ * of the next file SFC_open opens, its failure messages included. */
+void SFC_set_shown_name(const char *name);
+
+/* ---- Whole outputs (sfc_read_commit.cpp) ----
+ *
+ * A new output file is written under a temporary name beside its final
+ * one (beside the target of a symbolic link) and renamed at a good end; a
+ * failed or interrupted run removes it. An existing file appended to is
+ * held under an exclusive flock for the run (a second run waits) and is
+ * put back as it was when the run fails or is interrupted: its length and
+ * its first bytes (where a netCDF header keeps its record count). SIGINT,
+ * SIGTERM and SIGHUP clean up and end the program with 128 + the signal.
+ * Standard output and pipe outputs are written directly. An output whose
+ * target exists and is not a regular file is refused. */
+
+/* Opens outfile as SFC_open does, through the steps above; date is the
+ * hour converted (SFC_set_data_date). Descriptor, or -1 with a message. */
+int SFC_out_open(const char *outfile, int f_access, int *f_type, const Date *date);
+/* The run's first input, known before the output is opened: an output
+ * that is this very file is refused before anything is written. */
+void SFC_out_note_input(const char *inname);
+/* 1 when the open input stream in is the output file itself (a message
+ * naming both is printed), else 0. */
+int SFC_out_is_input(FILE *in, const char *inname);
+/* Ends the output after SFC_close: status 0 makes it final (rename, lock
+ * released); any other status removes a created file or restores an
+ * appended one. Returns the status, or 1 when making it final failed. */
+int SFC_out_end(int status);
 
 /* Number conversions of the text and XML record writers: byte for byte
  * what snprintf gives, at a fraction of its cost. out needs SFC_NUM_ROOM
