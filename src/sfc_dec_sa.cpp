@@ -74,10 +74,11 @@ constexpr SaSlash SA_SLASH[] = {
     /* dew point and wind run together (12/082710): seven directives */
     {Pat("%2!M!f/%2!M!f%2f%2f%*!!(E)%*( |/)%3!M!f"), SFC_BULL_MEXICO, 7,
      {F_T, F_TD, F_DIR, F_SPD, F_ALT}},
-    /* Canada: "+" before a gust, "-" or "M" for a missing altimeter */
-    {Pat("%3!MMM!f/%<3!MMM!f/%<3!MMM!f/%2f%2f+%2f/%3!-!f"), SFC_BULL_CANADA, 7,
+    /* Canada: "+" before a gust, "-" or "M" for a missing altimeter, "MM"
+     * for a missing direction (MM33+41) */
+    {Pat("%3!MMM!f/%<3!MMM!f/%<3!MMM!f/%2!MM!f%2f+%2f/%3!-!f"), SFC_BULL_CANADA, 7,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_GUST, F_ALT}},
-    {Pat("%3!M!f/%<3!M!f/%<3!M!f/%2f%2f+%2f/%3!M!f"), SFC_BULL_CANADA, 7,
+    {Pat("%3!M!f/%<3!M!f/%<3!M!f/%2!MM!f%2f+%2f/%3!M!f"), SFC_BULL_CANADA, 7,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_GUST, F_ALT}},
     {Pat("%3!M!f/%<3!!f%*(<|/)%<3!!f%*(<|/)%2!!f%2!!f%*!!(E)/%3!-!f"), SFC_BULL_CANADA, 9,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_ALT}},

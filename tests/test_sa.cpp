@@ -407,7 +407,7 @@ TEST(SaRealData, FeedHour) {
   }
   EXPECT_EQ(decoded, 716);
   EXPECT_EQ(refused, 1353);
-  EXPECT_EQ(unread, 4);
+  EXPECT_EQ(unread, 0);
 
   /* checked group by group against the report texts */
   const std::pair<const char *, const char *> spot[] = {
@@ -422,7 +422,7 @@ TEST(SaRealData, FeedHour) {
       {"WKA", /* ... M/M/M/0000/M/ M MMMM= */
        "WKA SA type=1 time=0 w_dir=0 w_spd=0 comment=\"M MMMM \""},
       {"WQV", /* ... M/M/M/MM11+24/M/ PK WND MM24 2350Z M MMMM= */
-       "WQV SA type=1 time=0 w_spd=11 comment=\"+24/M/ PK WND MM24 2350Z M MMMM \""},
+       "WQV SA type=1 time=0 w_spd=11 w_gust=24 comment=\"PK WND MM24 2350Z M MMMM \""},
   };
   for (auto &s : spot) {
     ASSERT_TRUE(got.count(s.first)) << s.first;
