@@ -239,6 +239,22 @@ TEST_F(E2E, MergingRepeatedAndCorrectedReports) {
   EXPECT_EQ(text_ids(out(kText), 2), (std::vector<std::string>{"KDEN", "KBOS", "KDEN"}));
 }
 
+/* A station's observations are merged with every one of its stored
+ * records, not only the first few: twelve hourly reports, each sent twice,
+ * make twelve records. */
+TEST_F(E2E, MergingLooksAtEveryStoredRecordOfAStation) {
+  std::string text = "SAUS70 KWBC 060000\n";
+  for (int copy = 0; copy < 2; copy++)
+    for (int h = 12; h < 24; h++)
+      text += "KDEN 05" + std::to_string(h) + "53Z 16014KT 10SM FEW120 02/M07 A3008=\n";
+  testutil::write_file(dir.file("day.wmo"), text);
+  auto r = duver("-me +mess -pa update,range=-720:720 day.wmo#2020010600");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(summary_of(r.out).find("24 read, 24 decoded, 12 merged, 12 written"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(text_ids(out("20010600_sao.txt"), 2).size(), 12u);
+}
+
 TEST_F(E2E, AppendingContinuesTheFile) {
   ASSERT_EQ(duver(kHour).status, 0);
   auto r = duver("-me +mess -pf app " + kHour);
