@@ -149,11 +149,19 @@ void sa_heading(SaDecode &d) {
   if (whole(c, c.scan(PAT("%(COR) "), word), 1)) c.take();
 }
 
-/* The station's country decides the national practice of the rest. */
+/* The station's country decides the national practice of the rest. A
+ * three-letter identifier in a Canadian bulletin is a Canadian station,
+ * whatever United States station a station file has under the same
+ * letters (ABH is not KABH). */
 void sa_station(SaDecode &d) {
   CTY_data st;
   if (CTY_get_store() != 1 || !CTY_search(d.rep->id, &st)) {
     MESS_print(M_SA_STATION, "Station not in database: %s\n", d.rep->id);
+    return;
+  }
+  if (d.bulletin == SFC_BULL_CANADA && strlen(d.rep->id) == 3 && stricmp(st.region, "US") == 0) {
+    MESS_print(M_SA_STATION, "Station %s of a Canadian bulletin is not the US station %s\n",
+               d.rep->id, st.name);
     return;
   }
   char area[sizeof d.rep->area];

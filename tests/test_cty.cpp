@@ -448,7 +448,7 @@ TEST_F(CtyTest, SingleStationSearchInFile) {
 TEST_F(CtyTest, ShippedStationFile) {
   const std::string file = std::string(DUVER_SOURCE_DIR) + "/etc/sao.cty";
   ASSERT_GT(CTY_store(file.c_str(), 1, nullptr, 10), 0);
-  EXPECT_GT(loaded(), 20000);
+  EXPECT_GT(loaded(), 19000);
   struct Case {
     const char *key, *id, *state, *region;
     float lat, lon, el;
@@ -457,7 +457,6 @@ TEST_F(CtyTest, ShippedStationFile) {
   const Case cases[] = {
       {"KDEN", "KDEN", "CO", "US", 39.83f, -104.65f, 1656, 72565},
       {"72565", "KDEN", "CO", "US", 39.83f, -104.65f, 1656, 72565},
-      {"DEN", "DEN", "CO", "US", 39.83f, -104.65f, 1656, 72565},
       {"CYYZ", "CYYZ", "ON", "CN", 43.67f, -79.60f, 173, 71624},
       {"EGLL", "EGLL", "--", "GB", 51.48f, -0.45f, 24, 3772},
       {"WPO", "WPO", "MB", "CN", 49.20f, -98.90f, 474, 71148},  // SA identifier of CWPO
@@ -479,6 +478,12 @@ TEST_F(CtyTest, ShippedStationFile) {
     CTY_data d;
     EXPECT_EQ(CTY_search(id, &d), 1) << id;
     EXPECT_STREQ(d.region, "CN") << id;
+  }
+  // Three-letter identifiers are Canadian only: ABH, a Canadian automatic
+  // station in neither list, must not find KABH (Colorado).
+  for (const char *id : {"ABH", "DEN"}) {
+    CTY_data d;
+    EXPECT_EQ(CTY_search(id, &d), 0) << id;
   }
 }
 

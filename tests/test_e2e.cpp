@@ -255,6 +255,19 @@ TEST_F(E2E, MergingLooksAtEveryStoredRecordOfAStation) {
   EXPECT_EQ(text_ids(out("20010600_sao.txt"), 2).size(), 12u);
 }
 
+/* A Canadian automatic station whose three letters are those of a US
+ * station (ABH, KABH in Colorado) keeps Canadian units and its gust, and
+ * gets no US position from the shipped station file. */
+TEST_F(E2E, CanadianSaStationIsNoUsStation) {
+  testutil::write_file(dir.file("abh.wmo"),
+                       "SACN88 CWAO 060000 RRY\n"
+                       "ABH SA 0000 AUTO8 M M M 735/-02/-02/0622+33/M/0024 PK WND 0534 2328Z=\n");
+  auto r = duver("-pa city abh.wmo#2020010600");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zel_line(out("20010600_sao.txt"), "ABH"),
+            "ABH 284 284 0622 -99 735 -99 -99M - @0000 G 33 #0024 PK WND 0534 2328Z  $");
+}
+
 TEST_F(E2E, AppendingContinuesTheFile) {
   ASSERT_EQ(duver(kHour).status, 0);
   auto r = duver("-me +mess -pf app " + kHour);

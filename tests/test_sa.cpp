@@ -324,6 +324,11 @@ TEST_F(SaStations, CountryDecidesTheClass) {
        "ENGM SA-- NO type=1 wmo=1384 time=1800 cld=C vis=7 pmb=1013.2 t=53.6 td=46.4 w_dir=270 "
        "w_spd=10 alt=29.92",
        SFC_BULL_CANADA},
+      /* a three-letter US line is not taken for a Canadian bulletin's
+       * station: Canadian units, the gust kept */
+      {"ABH SA 0000 AUTO8 M M M 735/-02/-02/0622+33/M/0024 ",
+       "ABH SA type=1 time=0 pmb=973.5 t=28.4 td=28.4 w_dir=60 w_spd=22 w_gust=33 comment=\"0024 \"",
+       SFC_BULL_CANADA},
       /* not in the table: nothing added */
       {"KXYZ SA 1750 CLR 7 132/12/08/2710/992 ",
        "KXYZ SA type=1 time=1750 cld=C vis=7 pmb=1013.2 t=53.6 td=46.4 w_dir=270 w_spd=10 alt=29.92",
