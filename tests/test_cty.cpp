@@ -366,6 +366,42 @@ TEST_F(CtyTest, CallerBlockPerEntry) {
   EXPECT_EQ(g_calls, 5 + 9);
 }
 
+/* A latitude, longitude or elevation no place on Earth has is missing; the
+ * station stays and a warning names the line. The limits themselves and
+ * the file's mark for an unknown elevation pass quietly. */
+TEST_F(CtyTest, PositionsOffTheEarthAreMissing) {
+  TempDir dir;
+  write_file(dir.file("pos.cty"),
+             "GOOD -- XX AAAA 1 -90 180 -500 11111 1\n"
+             "HUGE -- XX BBBB 1 1e30 -3.4e38 100 22222 2\n"
+             "EDGE -- XX CCCC 1 90.01 -180.5 100 33333 3\n"
+             "DEEP -- XX DDDD 1 10 20 -20000 44444 4\n"
+             "UNKNOWN -- XX EEEE 1 90 -180 9999 55555 5\n");
+  testing::internal::CaptureStderr();
+  ASSERT_GT(CTY_store(dir.file("pos.cty").c_str(), 1, nullptr, 10), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded_ids(), (std::vector<std::string>{"AAAA", "BBBB", "CCCC", "DDDD", "EEEE"}));
+  struct Case {
+    const char *id;
+    float lat, lon, el;
+  };
+  const Case cases[] = {{"AAAA", -90, 180, -500},       {"BBBB", -9999, -9999, 100},
+                        {"CCCC", -9999, -9999, 100},    {"DDDD", 10, 20, -9999},
+                        {"EEEE", 90, -180, -9999}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    CTY_data d;
+    ASSERT_EQ(CTY_search(c.id, &d), 1);
+    EXPECT_FLOAT_EQ(d.lat, c.lat);
+    EXPECT_FLOAT_EQ(d.lon, c.lon);
+    EXPECT_FLOAT_EQ(d.el, c.el);
+  }
+  EXPECT_EQ(err,
+            "CTY_read: Position out of range taken as missing, line 2: HUGE -- XX BBBB 1 1e30 -3.4e38 100 22222 2\n"
+            "CTY_read: Position out of range taken as missing, line 3: EDGE -- XX CCCC 1 90.01 -180.5 100 33333 3\n"
+            "CTY_read: Position out of range taken as missing, line 4: DEEP -- XX DDDD 1 10 20 -20000 44444 4\n");
+}
+
 TEST_F(CtyTest, MissingFileGivesWarningAndEmptyTable) {
   TempDir dir;
   RES_put("file_path", dir.path().c_str());
