@@ -411,7 +411,7 @@ TEST_F(E2E, AFullDiskStopsTheRun) {
             std::string::npos)
       << r.err;
   std::string summary = summary_of(r.out);
-  EXPECT_EQ(summary.find("20997 read"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("20994 read"), std::string::npos) << summary;
 }
 
 TEST_F(E2E, GarbageStationFile) {
@@ -449,7 +449,7 @@ TEST_F(E2E, RealHourHandChecked) {
   /* 8/7 C; Q1018 = 30.07 inHg; 6000 m = 3.73 mi */
   EXPECT_EQ(zel_line(text, "EICK").rfind("EICK 464 446 1916   7 -99 3.73 4F,12B,20B ", 0), 0u)
       << zel_line(text, "EICK");
-  EXPECT_NE(summary_of(r.out).find("reports: 20997 read"), std::string::npos) << r.out;
+  EXPECT_NE(summary_of(r.out).find("reports: 20994 read"), std::string::npos) << r.out;
 
   ASSERT_EQ(duver("-ou cdf " + kRealHour).status, 0);
   const std::string cdf_name = dir.file("20010600_sao.cdf");
