@@ -44,12 +44,17 @@ first; a load with a lower limit keeps only them:
   7  a synoptic station known only by its WMO number
 
 Three-letter identifiers. Reports in the old surface-airways layout name
-Canadian and US stations by the ICAO identifier without its leading "C" or
-"K" (WPO for CWPO). Every Canadian "C" station, and every US "K" station
-whose three letters are not already taken by a Canadian one, is therefore
-written a second time under its three-letter identifier. These lines come
-after all others, so that the full identifier's line is the one found by
-WMO number.
+Canadian stations by the ICAO identifier without its leading "C" (WPO for
+CWPO). Every Canadian "C" station is therefore written a second time under
+its three-letter identifier. These lines come after all others, so that the
+full identifier's line is the one found by WMO number.
+
+US stations get no such line. Surface-airways reports come from Canadian
+bulletins today, and many Canadian automatic stations that send them are
+in neither list: a US line under the same three letters (ABH for KABH)
+would give such a report a US position and US units. Every three-letter
+identifier written is checked against the Canadian identifiers of both
+lists, and the script fails when one is not a Canadian station.
 
 Lines are sorted by priority, region, state and name, so that among
 stations sharing a WMO number the most important one is found first.
@@ -217,13 +222,17 @@ def main():
 
     aliases = []
     taken = {s["id"] for s in stations}
-    for country, letter in (("CN", "C"), ("US", "K")):
-        for s in stations:
-            if s["region"] == country and s["icao"].startswith(letter) and s["icao"][1:].isalpha():
-                short = s["icao"][1:]
-                if short not in taken:
-                    taken.add(short)
-                    aliases.append(dict(s, id=short))
+    for s in stations:
+        if s["region"] == "CN" and s["icao"].startswith("C") and s["icao"][1:].isalpha():
+            short = s["icao"][1:]
+            if short not in taken:
+                taken.add(short)
+                aliases.append(dict(s, id=short))
+    canadian = {s["icao"][1:] for s in stations if s["region"] == "CN" and s["icao"]}
+    canadian |= {icao[1:] for icao, n in nsd.items() if n["country"].startswith("Canada")}
+    for a in aliases:
+        if a["region"] != "CN" or a["id"] not in canadian:
+            sys.exit("%s: three-letter identifier %s is no Canadian station" % (out, a["id"]))
 
     os.makedirs(os.path.dirname(out), exist_ok=True)
     with open(out, "w", encoding="ascii") as f:

@@ -20,10 +20,19 @@ namespace {
  * fields of their widths with blanks need well under half of it. */
 constexpr size_t LINE_MAX_LEN = 255;
 
+/* Plausible positions: degrees, and metres of elevation from the shore of
+ * the Dead Sea (-430 m, the lowest dry land) to above the highest
+ * mountain (8849 m; above 9000 is the file's mark for "not known"). */
+constexpr float LAT_LIMIT = 90.0f;
+constexpr float LON_LIMIT = 180.0f;
+constexpr float ELEV_LOWEST = -500.0f;
+constexpr float ELEV_UNKNOWN = 9000.0f;
+
 struct CtyFileState {
   FILE *file = nullptr; /* the open station file */
   int fd = -1;          /* its descriptor */
   int type = 0;         /* file type given to CTY_open */
+  long line_no = 0;     /* lines read since the file was opened or rewound */
 };
 CtyFileState S;
 
@@ -124,7 +133,7 @@ int parse_station(const char *line, CTY_data *data) {
       case 6: ok = parse_float(word, &data->lon); break;
       case 7:
         ok = parse_float(word, &data->el);
-        if (ok && data->el > 9000.0f) data->el = -9999.0f;
+        if (ok && data->el > ELEV_UNKNOWN) data->el = -9999.0f;
         break;
       case 8: ok = parse_int(word, &data->wmo); break;
       case 9: ok = parse_int(word, &data->num); break;
@@ -132,6 +141,23 @@ int parse_station(const char *line, CTY_data *data) {
     if (!ok) break;
   }
   return nfield;
+}
+
+/* A latitude, longitude or elevation no place on Earth has is taken as
+ * missing; the station stays, and a warning names the line. */
+void check_position(CTY_data *data, int nfield, const char *line) {
+  bool bad = false;
+  auto screen = [&bad](float *v, float lo, float hi) {
+    if (*v == -9999.0f || (*v >= lo && *v <= hi)) return;
+    *v = -9999.0f;
+    bad = true;
+  };
+  if (nfield > 5) screen(&data->lat, -LAT_LIMIT, LAT_LIMIT);
+  if (nfield > 6) screen(&data->lon, -LON_LIMIT, LON_LIMIT);
+  if (nfield > 7) screen(&data->el, ELEV_LOWEST, ELEV_UNKNOWN);
+  if (bad)
+    MESS_print(M_WARN, "CTY_read: Position out of range taken as missing, line %ld: %s\n",
+               S.line_no, line);
 }
 
 void close_file() {
@@ -152,6 +178,7 @@ int CTY_open(const char *name, int access, int type) {
   S.file = file;
   S.fd = fileno(file);
   S.type = type;
+  S.line_no = 0;
   return S.fd;
 }
 
@@ -160,14 +187,20 @@ int CTY_read(int fd, CTY_data *data) {
   char line[LINE_MAX_LEN + 1];
   for (;;) {
     if (!read_line(S.file, line)) return -1;
+    S.line_no++;
     int n = parse_station(line, data);
-    if (n > 0) return n;  // blank lines hold no station
+    if (n > 0) {
+      check_position(data, n, line);
+      return n;
+    }
+    // blank lines hold no station
   }
 }
 
 int CTY_rewind(int fd) {
   if (!is_open(fd)) return -1;
   rewind(S.file);
+  S.line_no = 0;
   return 0;
 }
 

@@ -33,11 +33,12 @@ MessState S;
 /* Stand-in for FILE_open until the file-name module is in. */
 FILE *open_file(const char *name, const char *access) { return fopen(name, access); }
 
-/* Stand-in for DATE_get_current_str until the date module is in: the
- * current UTC time as "yy Mon dd  hh:mm:ssZ". */
+/* The current UTC time as "yy MON dd  hh:mm:ssZ", the text of
+ * DATE_get_current_str with the months of the date labels. The date module
+ * prints through this one, so the stamp is made here and not there. */
 void current_date_str(char *str, size_t size) {
-  static const char *const months[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char *const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
   time_t now = time(nullptr);
   struct tm tm;
   gmtime_r(&now, &tm);

@@ -344,8 +344,9 @@ inline float temp_f(const char *sign, float v) {
   return c_to_f(sign[0] == 'M' ? -v : v);
 }
 
-/* Tenths of degrees Celsius written with a leading 1 for below zero. */
-inline float signed_tenths(int n) { return n > 1000 ? -(n % 1000) / 10.0f : n / 10.0f; }
+/* Tenths of degrees Celsius written with a leading 1 for below zero: 1000
+ * is minus zero, not a hundred degrees. */
+inline float signed_tenths(int n) { return n >= 1000 ? -(n % 1000) / 10.0f : n / 10.0f; }
 
 inline void add_layer(SFC_report *rep, char cover, float height, bool has_height) {
   if (rep->num_cld >= MAX_LAYERS) return;

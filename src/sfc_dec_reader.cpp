@@ -107,6 +107,13 @@ bool in_list(const char *s, const char *const *list) {
   return false;
 }
 
+/* A day-time group of six digits, with or without its "Z". */
+bool is_day_time(const char *s) {
+  for (int i = 0; i < 6; i++)
+    if (!is_digit(static_cast<unsigned char>(s[i]))) return false;
+  return s[6] == '\0' || (s[6] == 'Z' && s[7] == '\0');
+}
+
 /* Reads the next raw line into the look-ahead buffer; at the end of the file
  * the buffer is emptied, so nothing read from one file is left for the next. */
 int read_line(FILE *ifile) {
@@ -115,6 +122,13 @@ int read_line(FILE *ifile) {
   return n;
 }
 
+/* A NUL inside the n bytes of a line just read is line noise, as other
+ * control bytes are: it becomes a blank, so that the text behind it is
+ * kept. Run after the heading check, which wants the line as read. */
+void blank_nuls(int n) {
+  for (int i = 0; i < n && i < SFC_RAW_LINE; i++)
+    if (R.cur_line[i] == '\0') R.cur_line[i] = ' ';
+}
 
 }  // namespace
 
@@ -175,6 +189,8 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
   bool sa_prefix = starts_with(id, "SA") || starts_with(id, "SP");
   if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return -1;
   if (kind == 2 && id_len == 7) return -1;
+  /* "METAR 060000": the collective's day-time group, no station */
+  if ((kind == 2 || kind == 5) && is_day_time(id)) return -1;
 
   if (id_len == 4 && is(rep_type, "RMK")) {
     good = true;
@@ -255,14 +271,16 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
   SFC_chk_locate(R.cur_line, bulletin);
   *format = SFC_chk_type(R.cur_line, id, rep_type);
   while (*format <= 0 && !feof(ifile) && !ferror(ifile)) {
-    read_line(ifile);
+    int n = read_line(ifile);
     SFC_chk_locate(R.cur_line, bulletin);
+    blank_nuls(n);
     clean_line(R.cur_line);
     *format = SFC_chk_type(R.cur_line, id, rep_type);
   }
 
   copy_field(data, R.cur_line, SFC_RAW_DATA + 1);
   int got = read_line(ifile);
+  blank_nuls(got);
   clean_line(R.cur_line);
 
   char next_id[SFC_RAW_ID + 1], next_type[SFC_RAW_ID + 1];
@@ -271,6 +289,7 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
     strmcat(data, " ", SFC_RAW_DATA);
     strmcat(data, R.cur_line, SFC_RAW_DATA);
     got = read_line(ifile);
+    blank_nuls(got);
     clean_line(R.cur_line);
     const char *end = data + strlen(data);
     while (end > data && end[-1] == ' ') end--;

@@ -30,6 +30,16 @@ void weather_remark(Cursor &c, SFC_report *rep, const char *word) {
   c.take();
 }
 
+/* hhmm plus minutes on the clock, past midnight into the next day; a
+ * missing time stays missing. */
+int add_minutes(int hhmm, int minutes) {
+  if (hhmm == MISSING || hhmm < 0) return hhmm;
+  long total = (hhmm / 100) * 60L + hhmm % 100 + minutes;
+  total %= 24 * 60;
+  if (total < 0) total += 24 * 60;
+  return static_cast<int>(total / 60 * 100 + total % 60);
+}
+
 /* Maximum/minimum temperature in tenths, a leading 1 for below zero. */
 float extreme_f(float n) { return c_to_f((n >= 1000.0f ? 1000.0f - n : n) / 10.0f); }
 
@@ -46,7 +56,7 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
   float f = 0, f2 = 0;
 
   if (c.scan(PAT("OBS TAKEN +%d "), &n) == 1) {
-    rep->time += n;
+    rep->time = add_minutes(rep->time, n);
     MESS_print(M_DEC_INFO, "Observation time offset: %d\n", rep->time);
     c.take();
     any = true;

@@ -74,10 +74,11 @@ constexpr SaSlash SA_SLASH[] = {
     /* dew point and wind run together (12/082710): seven directives */
     {Pat("%2!M!f/%2!M!f%2f%2f%*!!(E)%*( |/)%3!M!f"), SFC_BULL_MEXICO, 7,
      {F_T, F_TD, F_DIR, F_SPD, F_ALT}},
-    /* Canada: "+" before a gust, "-" or "M" for a missing altimeter */
-    {Pat("%3!MMM!f/%<3!MMM!f/%<3!MMM!f/%2f%2f+%2f/%3!-!f"), SFC_BULL_CANADA, 7,
+    /* Canada: "+" before a gust, "-" or "M" for a missing altimeter, "MM"
+     * for a missing direction (MM33+41) */
+    {Pat("%3!MMM!f/%<3!MMM!f/%<3!MMM!f/%2!MM!f%2f+%2f/%3!-!f"), SFC_BULL_CANADA, 7,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_GUST, F_ALT}},
-    {Pat("%3!M!f/%<3!M!f/%<3!M!f/%2f%2f+%2f/%3!M!f"), SFC_BULL_CANADA, 7,
+    {Pat("%3!M!f/%<3!M!f/%<3!M!f/%2!MM!f%2f+%2f/%3!M!f"), SFC_BULL_CANADA, 7,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_GUST, F_ALT}},
     {Pat("%3!M!f/%<3!!f%*(<|/)%<3!!f%*(<|/)%2!!f%2!!f%*!!(E)/%3!-!f"), SFC_BULL_CANADA, 9,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_ALT}},
@@ -148,11 +149,19 @@ void sa_heading(SaDecode &d) {
   if (whole(c, c.scan(PAT("%(COR) "), word), 1)) c.take();
 }
 
-/* The station's country decides the national practice of the rest. */
+/* The station's country decides the national practice of the rest. A
+ * three-letter identifier in a Canadian bulletin is a Canadian station,
+ * whatever United States station a station file has under the same
+ * letters (ABH is not KABH). */
 void sa_station(SaDecode &d) {
   CTY_data st;
   if (CTY_get_store() != 1 || !CTY_search(d.rep->id, &st)) {
     MESS_print(M_SA_STATION, "Station not in database: %s\n", d.rep->id);
+    return;
+  }
+  if (d.bulletin == SFC_BULL_CANADA && strlen(d.rep->id) == 3 && stricmp(st.region, "US") == 0) {
+    MESS_print(M_SA_STATION, "Station %s of a Canadian bulletin is not the US station %s\n",
+               d.rep->id, st.name);
     return;
   }
   char area[sizeof d.rep->area];

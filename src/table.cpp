@@ -89,15 +89,15 @@ int TAB_enter(TAB_table *tab, const void *data, const char *key1, const char *ke
 
   TAB_entry *slot[TAB_MAX_KEYS] = {};   /* the element each key will use */
   TAB_entry *tail[TAB_MAX_KEYS] = {};   /* chain end to hang a new element on */
+  TAB_entry *head[TAB_MAX_KEYS] = {};   /* bucket head of each key */
   char *kcopy[TAB_MAX_KEYS] = {};
   bool ok = true;
   for (int k = 0; k < nk; k++) {
-    TAB_entry *e = &tab->table[k][TAB_key(tab, keys[k])];
+    TAB_entry *e = head[k] = &tab->table[k][TAB_key(tab, keys[k])];
     if (e->key == nullptr) {
       slot[k] = e;
     } else {
-      while (e->link != nullptr) e = e->link;
-      tail[k] = e;
+      tail[k] = e->tail != nullptr ? e->tail : e;
       slot[k] = static_cast<TAB_entry *>(calloc(1, sizeof(TAB_entry)));
       if (slot[k] == nullptr) ok = false;
     }
@@ -120,7 +120,9 @@ int TAB_enter(TAB_table *tab, const void *data, const char *key1, const char *ke
     slot[k]->data = copy;
     slot[k]->link = nullptr;
     slot[k]->next = nullptr;
+    slot[k]->tail = nullptr;
     if (tail[k] != nullptr) tail[k]->link = slot[k];
+    head[k]->tail = slot[k]; /* the bucket head keeps the chain's end */
   }
   if (tab->head_ptr == nullptr) tab->head_ptr = slot[0];
   else tab->last_ptr->next = slot[0];

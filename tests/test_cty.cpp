@@ -366,6 +366,42 @@ TEST_F(CtyTest, CallerBlockPerEntry) {
   EXPECT_EQ(g_calls, 5 + 9);
 }
 
+/* A latitude, longitude or elevation no place on Earth has is missing; the
+ * station stays and a warning names the line. The limits themselves and
+ * the file's mark for an unknown elevation pass quietly. */
+TEST_F(CtyTest, PositionsOffTheEarthAreMissing) {
+  TempDir dir;
+  write_file(dir.file("pos.cty"),
+             "GOOD -- XX AAAA 1 -90 180 -500 11111 1\n"
+             "HUGE -- XX BBBB 1 1e30 -3.4e38 100 22222 2\n"
+             "EDGE -- XX CCCC 1 90.01 -180.5 100 33333 3\n"
+             "DEEP -- XX DDDD 1 10 20 -20000 44444 4\n"
+             "UNKNOWN -- XX EEEE 1 90 -180 9999 55555 5\n");
+  testing::internal::CaptureStderr();
+  ASSERT_GT(CTY_store(dir.file("pos.cty").c_str(), 1, nullptr, 10), 0);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded_ids(), (std::vector<std::string>{"AAAA", "BBBB", "CCCC", "DDDD", "EEEE"}));
+  struct Case {
+    const char *id;
+    float lat, lon, el;
+  };
+  const Case cases[] = {{"AAAA", -90, 180, -500},       {"BBBB", -9999, -9999, 100},
+                        {"CCCC", -9999, -9999, 100},    {"DDDD", 10, 20, -9999},
+                        {"EEEE", 90, -180, -9999}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.id);
+    CTY_data d;
+    ASSERT_EQ(CTY_search(c.id, &d), 1);
+    EXPECT_FLOAT_EQ(d.lat, c.lat);
+    EXPECT_FLOAT_EQ(d.lon, c.lon);
+    EXPECT_FLOAT_EQ(d.el, c.el);
+  }
+  EXPECT_EQ(err,
+            "CTY_read: Position out of range taken as missing, line 2: HUGE -- XX BBBB 1 1e30 -3.4e38 100 22222 2\n"
+            "CTY_read: Position out of range taken as missing, line 3: EDGE -- XX CCCC 1 90.01 -180.5 100 33333 3\n"
+            "CTY_read: Position out of range taken as missing, line 4: DEEP -- XX DDDD 1 10 20 -20000 44444 4\n");
+}
+
 TEST_F(CtyTest, MissingFileGivesWarningAndEmptyTable) {
   TempDir dir;
   RES_put("file_path", dir.path().c_str());
@@ -448,7 +484,7 @@ TEST_F(CtyTest, SingleStationSearchInFile) {
 TEST_F(CtyTest, ShippedStationFile) {
   const std::string file = std::string(DUVER_SOURCE_DIR) + "/etc/sao.cty";
   ASSERT_GT(CTY_store(file.c_str(), 1, nullptr, 10), 0);
-  EXPECT_GT(loaded(), 20000);
+  EXPECT_GT(loaded(), 19000);
   struct Case {
     const char *key, *id, *state, *region;
     float lat, lon, el;
@@ -457,7 +493,6 @@ TEST_F(CtyTest, ShippedStationFile) {
   const Case cases[] = {
       {"KDEN", "KDEN", "CO", "US", 39.83f, -104.65f, 1656, 72565},
       {"72565", "KDEN", "CO", "US", 39.83f, -104.65f, 1656, 72565},
-      {"DEN", "DEN", "CO", "US", 39.83f, -104.65f, 1656, 72565},
       {"CYYZ", "CYYZ", "ON", "CN", 43.67f, -79.60f, 173, 71624},
       {"EGLL", "EGLL", "--", "GB", 51.48f, -0.45f, 24, 3772},
       {"WPO", "WPO", "MB", "CN", 49.20f, -98.90f, 474, 71148},  // SA identifier of CWPO
@@ -479,6 +514,12 @@ TEST_F(CtyTest, ShippedStationFile) {
     CTY_data d;
     EXPECT_EQ(CTY_search(id, &d), 1) << id;
     EXPECT_STREQ(d.region, "CN") << id;
+  }
+  // Three-letter identifiers are Canadian only: ABH, a Canadian automatic
+  // station in neither list, must not find KABH (Colorado).
+  for (const char *id : {"ABH", "DEN"}) {
+    CTY_data d;
+    EXPECT_EQ(CTY_search(id, &d), 0) << id;
   }
 }
 

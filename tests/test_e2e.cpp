@@ -239,6 +239,35 @@ TEST_F(E2E, MergingRepeatedAndCorrectedReports) {
   EXPECT_EQ(text_ids(out(kText), 2), (std::vector<std::string>{"KDEN", "KBOS", "KDEN"}));
 }
 
+/* A station's observations are merged with every one of its stored
+ * records, not only the first few: twelve hourly reports, each sent twice,
+ * make twelve records. */
+TEST_F(E2E, MergingLooksAtEveryStoredRecordOfAStation) {
+  std::string text = "SAUS70 KWBC 060000\n";
+  for (int copy = 0; copy < 2; copy++)
+    for (int h = 12; h < 24; h++)
+      text += "KDEN 05" + std::to_string(h) + "53Z 16014KT 10SM FEW120 02/M07 A3008=\n";
+  testutil::write_file(dir.file("day.wmo"), text);
+  auto r = duver("-me +mess -pa update,range=-720:720 day.wmo#2020010600");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(summary_of(r.out).find("24 read, 24 decoded, 12 merged, 12 written"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(text_ids(out("20010600_sao.txt"), 2).size(), 12u);
+}
+
+/* A Canadian automatic station whose three letters are those of a US
+ * station (ABH, KABH in Colorado) keeps Canadian units and its gust, and
+ * gets no US position from the shipped station file. */
+TEST_F(E2E, CanadianSaStationIsNoUsStation) {
+  testutil::write_file(dir.file("abh.wmo"),
+                       "SACN88 CWAO 060000 RRY\n"
+                       "ABH SA 0000 AUTO8 M M M 735/-02/-02/0622+33/M/0024 PK WND 0534 2328Z=\n");
+  auto r = duver("-pa city abh.wmo#2020010600");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zel_line(out("20010600_sao.txt"), "ABH"),
+            "ABH 284 284 0622 -99 735 -99 -99M - @0000 G 33 #0024 PK WND 0534 2328Z  $");
+}
+
 TEST_F(E2E, AppendingContinuesTheFile) {
   ASSERT_EQ(duver(kHour).status, 0);
   auto r = duver("-me +mess -pf app " + kHour);
@@ -384,7 +413,7 @@ TEST_F(E2E, AFullDiskStopsTheRun) {
             std::string::npos)
       << r.err;
   std::string summary = summary_of(r.out);
-  EXPECT_EQ(summary.find("20997 read"), std::string::npos) << summary;
+  EXPECT_EQ(summary.find("20994 read"), std::string::npos) << summary;
   /* nothing half written is left under the name */
   EXPECT_FALSE(exists("20010600_sao.txt"));
 }
@@ -424,7 +453,7 @@ TEST_F(E2E, RealHourHandChecked) {
   /* 8/7 C; Q1018 = 30.07 inHg; 6000 m = 3.73 mi */
   EXPECT_EQ(zel_line(text, "EICK").rfind("EICK 464 446 1916   7 -99 3.73 4F,12B,20B ", 0), 0u)
       << zel_line(text, "EICK");
-  EXPECT_NE(summary_of(r.out).find("reports: 20997 read"), std::string::npos) << r.out;
+  EXPECT_NE(summary_of(r.out).find("reports: 20994 read"), std::string::npos) << r.out;
 
   ASSERT_EQ(duver("-ou cdf " + kRealHour).status, 0);
   const std::string cdf_name = dir.file("20010600_sao.cdf");

@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "duver/date.h"
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
@@ -212,11 +213,15 @@ TEST_F(Mess, LogAndScreenAppendOrTruncate) {
 TEST_F(Mess, StampedLog) {
   std::string log = dir_.file("stamp.log");
   MESS_set_str(("@fi=" + log).c_str());
+  std::string before = DATE_get_current_str();
   Output o = capture([] { return MESS_print(0xF00, "hello %s\n", "there"); });
+  std::string after = DATE_get_current_str();
   EXPECT_EQ(o.out, "hello there\n");
   MESS_reset();
+  /* the date module's current-date text, months as in the date labels */
   std::string text = testutil::read_file(log);
-  std::regex stamp(R"(\d\d [A-Z][a-z][a-z] \d\d  \d\d:\d\d:\d\dZ -- hello there\n)");
+  EXPECT_TRUE(text == before + " -- hello there\n" || text == after + " -- hello there\n") << text;
+  std::regex stamp(R"(\d\d [A-Z]{3} \d\d  \d\d:\d\d:\d\dZ -- hello there\n)");
   EXPECT_TRUE(std::regex_match(text, stamp)) << text;
 }
 

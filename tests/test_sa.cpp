@@ -324,6 +324,11 @@ TEST_F(SaStations, CountryDecidesTheClass) {
        "ENGM SA-- NO type=1 wmo=1384 time=1800 cld=C vis=7 pmb=1013.2 t=53.6 td=46.4 w_dir=270 "
        "w_spd=10 alt=29.92",
        SFC_BULL_CANADA},
+      /* a three-letter US line is not taken for a Canadian bulletin's
+       * station: Canadian units, the gust kept */
+      {"ABH SA 0000 AUTO8 M M M 735/-02/-02/0622+33/M/0024 ",
+       "ABH SA type=1 time=0 pmb=973.5 t=28.4 td=28.4 w_dir=60 w_spd=22 w_gust=33 comment=\"0024 \"",
+       SFC_BULL_CANADA},
       /* not in the table: nothing added */
       {"KXYZ SA 1750 CLR 7 132/12/08/2710/992 ",
        "KXYZ SA type=1 time=1750 cld=C vis=7 pmb=1013.2 t=53.6 td=46.4 w_dir=270 w_spd=10 alt=29.92",
@@ -407,7 +412,7 @@ TEST(SaRealData, FeedHour) {
   }
   EXPECT_EQ(decoded, 716);
   EXPECT_EQ(refused, 1353);
-  EXPECT_EQ(unread, 4);
+  EXPECT_EQ(unread, 0);
 
   /* checked group by group against the report texts */
   const std::pair<const char *, const char *> spot[] = {
@@ -422,7 +427,7 @@ TEST(SaRealData, FeedHour) {
       {"WKA", /* ... M/M/M/0000/M/ M MMMM= */
        "WKA SA type=1 time=0 w_dir=0 w_spd=0 comment=\"M MMMM \""},
       {"WQV", /* ... M/M/M/MM11+24/M/ PK WND MM24 2350Z M MMMM= */
-       "WQV SA type=1 time=0 w_spd=11 comment=\"+24/M/ PK WND MM24 2350Z M MMMM \""},
+       "WQV SA type=1 time=0 w_spd=11 w_gust=24 comment=\"PK WND MM24 2350Z M MMMM \""},
   };
   for (auto &s : spot) {
     ASSERT_TRUE(got.count(s.first)) << s.first;

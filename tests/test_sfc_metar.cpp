@@ -215,7 +215,7 @@ const Case kCases[] = {
 #define RMK_WANT(f) HEAD " cld=C vis=10 t=53.6 td=46.4" WIND " alt=29.92" f
 
 const Case kRemarks[] = {
-    {RMK_HEAD " OBS TAKEN +5 ", "KXXX ME type=1 time=1761 cld=C vis=10 t=53.6 td=46.4" WIND " alt=29.92"},
+    {RMK_HEAD " OBS TAKEN +5 ", "KXXX ME type=1 time=1801 cld=C vis=10 t=53.6 td=46.4" WIND " alt=29.92"},
     {RMK_HEAD " SLP982 ", HEAD " cld=C vis=10 pmb=998.2 t=53.6 td=46.4" WIND " alt=29.92"},
     {RMK_HEAD " SLP1100 ", RMK_WANT("")},
     {RMK_HEAD " SLPNO ", RMK_WANT(" comment=\"SLPNO \"")},

@@ -55,6 +55,8 @@ TEST_F(Reader, LineClasses) {
       {"LWIS KXYZ 121756Z", 0, 2, "KXYZ", "121756Z"},
       {"METAR 121800Z", 0, -1, "121800Z", "121800Z"},
       {"METAR SAUS70 121800", 0, 2, "SAUS70", "121800"},
+      {"METAR 060000", 0, -1, "060000", "060000"},
+      {"SPECI 060000Z", 0, -1, "060000Z", "060000Z"},
       {"SAUS70 KWBC 121800", 0, -1, "SAUS70", "KWBC"},
       {"** SAUS70 KWBC", 0, -1, "**", "SAUS70"},
       {"XYZ SA 1756 AUTO8", 0, 1, "XYZ", "SA"},
@@ -219,6 +221,22 @@ TEST_F(Reader, ControlAndHighBitBytesBecomeBlanks) {
   ASSERT_EQ(nul.size(), 1u);
   EXPECT_EQ(nul[0].format, 5);
   EXPECT_EQ(nul[0].id, "KNZY");
+  EXPECT_EQ(nul[0].text, "SPECI KNZY 231401Z AUTO 17004KT 5SM BR OVC010 16/13 A2994 RMK A)&HCCT01560133 $ ");
+}
+
+/* A NUL inside a line is a blank like any control byte: the rest of the
+ * line is kept, on a first line as on a continuation line, and a heading
+ * framed by SOH still sets the bulletin. */
+TEST_F(Reader, NulInsideALineKeepsTheRest) {
+  std::string text = std::string("\x01\r\r\nSACN88 CWAO 060000\r\r\n") +
+                     "KAAA 060000Z 27010KT 10" + '\0' + "SM SCT100\r\r\n" +
+                     " 21/16" + '\0' + '\0' + "A3002=\r\r\n" + '\0' + "KBBB 060000Z 10SM=\n";
+  auto r = read(text);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].text, "KAAA 060000Z 27010KT 10 SM SCT100  21/16  A3002  ");
+  EXPECT_EQ(r[0].bulletin, SFC_BULL_CANADA);
+  EXPECT_EQ(r[1].id, "KBBB");
+  EXPECT_EQ(r[1].text, " KBBB 060000Z 10SM  ");
 }
 
 /* Raw lines are taken 160 characters at a time and a report is cut at 250. */

@@ -97,7 +97,7 @@ TEST(RealData, FeedHour) {
     }
   }
   EXPECT_EQ(by_format[1], 2069);
-  EXPECT_EQ(by_format[2], 17848);
+  EXPECT_EQ(by_format[2], 17845); /* not the 3 lines "METAR 060000" */
   EXPECT_EQ(by_format[4], 0);
   EXPECT_EQ(by_format[5], 1080);
 
@@ -158,7 +158,7 @@ TEST(RealData, SmallBulletins) {
   decode(nul[0].text, nul[0].format, nul[0].bulletin, &r);
   EXPECT_EQ(describe(r),
             "KNZY ME type=2 time=1401 cld=O1000 vis=5 weather=!BR t=60.8 td=55.4 w_dir=170 "
-            "w_spd=4 alt=29.94");
+            "w_spd=4 alt=29.94 comment=\"A)&HCCT01560133 \"");
 }
 
 /* Skipping tries by their first byte must not change a single field. */

@@ -15,6 +15,8 @@ struct TAB_entry {
   void *data;      /* the record copy, shared by the entries of all keys */
   TAB_entry *link; /* next element of the bucket chain */
   TAB_entry *next; /* next record in insertion order (first key only) */
+  TAB_entry *tail; /* last element of the chain (bucket heads only), so
+                      that entering never walks a chain */
 };
 
 struct TAB_table {
