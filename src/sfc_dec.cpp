@@ -2233,13 +2233,30 @@ bool selected(const char *id) {
   return Run.id_set.count(std::string_view(buf, len)) != 0;
 }
 
-/* FNV-1a over the identifier and the report text: the key of an exact
- * repeat (same station, and the same text, time group included). */
-uint64_t report_hash(const char *id, const char *data) {
+/* FNV-1a over the identifier, the report kind and the report text: the
+ * key of an exact repeat (same station, and the same text, time group
+ * included). Feeds repeat a report in other collectives with other
+ * spacing and with or without its "METAR" word; neither counts. */
+uint64_t report_hash(const char *id, int type, const char *data) {
+  constexpr uint64_t PRIME = 1099511628211ull;
   uint64_t h = 14695981039346656037ull;
-  for (const char *p = id; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
-  h = (h ^ 0xFFu) * 1099511628211ull; /* cannot occur in either text */
-  for (const char *p = data; *p; p++) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
+  auto mix = [&h](unsigned char c) { h = (h ^ c) * PRIME; };
+  for (const char *p = id; *p; p++) mix(static_cast<unsigned char>(*p));
+  mix(0xFF); /* cannot occur in either text */
+  mix(static_cast<unsigned char>(type));
+  const char *p = data;
+  while (*p == ' ') p++;
+  if ((strncmp(p, "METAR ", 6) == 0 || strncmp(p, "SPECI ", 6) == 0)) p += 6;
+  bool blank = false;
+  for (; *p; p++) {
+    if (isspace(static_cast<unsigned char>(*p))) {
+      blank = true;
+      continue;
+    }
+    if (blank) mix(' ');
+    blank = false;
+    mix(static_cast<unsigned char>(*p));
+  }
   return h;
 }
 
@@ -2549,7 +2566,7 @@ int SFC_decode_file(const char *filename) {
     if (needs_stations()) attach_station(rep);
     if (Run.update == 0) {
       SFC_print_line(M_LIST, rep);
-      Run.report_key = report_hash(id, data);
+      Run.report_key = report_hash(id, rep->type, data);
       Run.key_valid = true;
       SFC_save_report(Run.cvt_fd, rep);
       Run.key_valid = false;
