@@ -2338,6 +2338,31 @@ struct InputFile {
   InputFile &operator=(const InputFile &) = delete;
 };
 
+/* The kind of a file that cannot hold bulletins, from its first bytes
+ * (netCDF, HDF5, compressed, a program), or null. Only files that can be
+ * read again from the start are looked at; pipes and standard input are
+ * taken as they come. Feeds may hold NUL bytes and control characters, so
+ * those alone prove nothing. */
+const char *binary_kind(FILE *f) {
+  static const struct {
+    const char *magic;
+    size_t len;
+    const char *kind;
+  } kinds[] = {
+      {"CDF\x01", 4, "a netCDF file"}, {"CDF\x02", 4, "a netCDF file"},
+      {"CDF\x05", 4, "a netCDF file"}, {"\x89HDF\r\n\x1a\n", 8, "an HDF5 (netCDF-4) file"},
+      {"\x1f\x8b", 2, "a gzip-compressed file"}, {"\x7f" "ELF", 4, "a program"},
+      {"PK\x03\x04", 4, "a zip archive"},
+  };
+  if (f == stdin || fseek(f, 0, SEEK_SET) != 0) return nullptr;
+  unsigned char head[8] = {};
+  size_t got = fread(head, 1, sizeof head, f);
+  if (fseek(f, 0, SEEK_SET) != 0) return nullptr;
+  for (const auto &k : kinds)
+    if (got >= k.len && memcmp(head, k.magic, k.len) == 0) return k.kind;
+  return nullptr;
+}
+
 void print_summary() {
   const RunCounts &n = Run.n;
   if (!MESS_check(M_MESS)) return;
@@ -2537,6 +2562,12 @@ int SFC_decode_file(const char *filename) {
     return -1;
   }
   MESS_print(M_MESS, "Processing file: %s\n", filename);
+  if (const char *kind = binary_kind(in.f)) {
+    /* its bytes would decode to junk records */
+    MESS_print(M_WARN, "SFC_decode_file: No bulletin file:%s is %s: skipped\n", filename, kind);
+    Run.n.files_failed++;
+    return -1;
+  }
   SFC_raw_new_file();
 
   char data[SFC_RAW_DATA + 1];

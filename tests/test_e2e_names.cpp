@@ -198,7 +198,8 @@ TEST_F(Names, WordsItDoesNotKnowAreNamed) {
 TEST_F(Names, FilesWithoutReportsAreNamedAndTheLogKeepsItsOrder) {
   testutil::write_file(dir.file("empty.wmo"), "");
   testutil::write_file(dir.file("binary.wmo"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
-  ASSERT_EQ(duver("-ou cdf -of hour.nc '" + kHour + "'").status, 0);
+  /* a netCDF file of the real hour, whose texts would decode to junk */
+  ASSERT_EQ(duver("-ou cdf -of hour.nc raw/2020010600_sao.wmo").status, 0);
   /* both streams into one log, as a cron job keeps it */
   auto r = testutil::run("cd " + dir.path() + " && zeldefault=" + dir.path() + " " +
                          testutil::duver() + " -fp " + DUVER_SOURCE_DIR +
@@ -212,8 +213,8 @@ TEST_F(Names, FilesWithoutReportsAreNamedAndTheLogKeepsItsOrder) {
       "Processing file: ./binary.wmo",
       "SFC_decode_file: No bulletin or report found in file:./binary.wmo",
       "Processing file: ./hour.nc",
-      "SFC_decode_file: No bulletin or report found in file:./hour.nc",
-      "Summary: 3 files read",
+      "SFC_decode_file: No bulletin file:./hour.nc is a netCDF file: skipped",
+      "Summary: 2 files read, 1 unreadable",
   };
   size_t at = 0;
   for (const std::string &w : want) {
