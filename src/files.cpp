@@ -126,8 +126,8 @@ const char *parse_field(const char *p, Field *f) {
 std::string value_or_dot(const char *v) { return (v != nullptr && *v) ? v : "."; }
 
 /* A name that brings its own folder: a full path, or a relative name with
- * a "/" in it ("raw/2020010600_sao.wmo"). Its folder replaces the path
- * fields of the template. */
+ * a "/" in it ("raw/2020010600_sao.wmo"). Its folder stands for the path
+ * fields of the template (a relative one below the field's directory). */
 bool has_dir(const char *name) {
   return FILE_fullpath(name) || (name != nullptr && strchr(name, '/') != nullptr);
 }
@@ -503,6 +503,13 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool
         default:
           if (f.letter == '{' || path_resource(f.letter) != nullptr) {
             if (full) {
+              /* A relative folder lies in the resource's directory, when
+               * one is set ("raw/x" with -dp /data is /data/raw/x). */
+              const char *res = f.letter == '{' ? nullptr : RES_get(path_resource(f.letter));
+              if (!FILE_fullpath(typed) && res != nullptr && *res) {
+                out += res;
+                if (out.back() != '/') out += '/';
+              }
               /* Take the typed name's leading directories, leaving as many
                * separators as the template has from here on. */
               int want = 0;

@@ -62,6 +62,8 @@ TEST_F(Names, TypedNamesAreOpenedAsTypedAndGiveTheirHour) {
   fs::copy_file(dir.file("raw/2020010600_sao.wmo"), dir.file("raw/2020010601_sao.wmo"));
   fs::copy_file(kHour, dir.file("2020010600_sao.wmo"));      /* another file of that name */
   fs::copy_file(kHour, dir.file("2020010600_sao.wmo.1"));    /* ... and a copy beside it */
+  fs::create_directories(dir.file("data/raw"));
+  fs::copy_file(kRealHour, dir.file("data/raw/2020010600_sao.wmo"));
   struct Case {
     std::string arg;     /* the input as typed */
     std::string output;  /* the file made */
@@ -75,6 +77,9 @@ TEST_F(Names, TypedNamesAreOpenedAsTypedAndGiveTheirHour) {
        "raw/2020010601_sao.wmo"}, /* the next hour of the loop: its own file */
       {dir.file("raw/2020010600_sao.wmo"), "20010600_sao.txt", kRealLabel, kRealRecords,
        dir.file("raw/2020010600_sao.wmo")},
+      /* a relative folder lies below the data directory, when one is set */
+      {"-dp " + dir.file("data") + " raw/2020010600_sao.wmo", "20010600_sao.txt", kRealLabel,
+       kRealRecords, dir.file("data/raw/2020010600_sao.wmo")},
       {"'|cat raw/2020010600_sao.wmo#2020010600'", "20010600_sao.txt", kRealLabel, kRealRecords,
        "|cat raw/2020010600_sao.wmo"},
       /* the name read against the convention keeps what it cannot place */
