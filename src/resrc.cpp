@@ -549,7 +549,9 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
     case CV_hour: {
       Date d = {-9999, -9999, -9999, -9999, -9999, -9999, -9999, -9999};
       decode_hour(data, &d);
-      if (!hour_ok(d)) {
+      bool none = d.year == -9999 && d.month == -9999 && d.day == -9999 && d.hour == -9999 &&
+                  d.min == -9999;
+      if (!hour_ok(d) || (none && data[0] != '\0')) {
         MESS_print(M_ERROR,
                    "RES_conv_data: %s is no hour value; give the hour as -ho 12 (or 12:30), "
                    "or the date and hour as -ho '#2020010612'\n",
