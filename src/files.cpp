@@ -638,6 +638,16 @@ void break_down(int64_t t, Date *d) { DATE_get_gmdate(&t, d); }
 /* Resolves the typed name with the template or as a plain name. */
 std::string resolve_spec(const char *typed_in);
 
+/* A typed name for the current or latest file: "#date", "cu..." or
+ * "la...", unless a file of that name (less a date suffix) exists: a
+ * file "lake.wmo" is opened, not taken for the latest file. */
+bool names_current(const std::string &typed) {
+  if (typed.empty()) return false;
+  if (typed[0] == '#') return true;
+  if (typed.compare(0, 2, "cu") != 0 && typed.compare(0, 2, "la") != 0) return false;
+  return !FILE_exist(typed.substr(0, typed.find('#', 1)).c_str());
+}
+
 void print_current() { MESS_print(0xF00, "Current filename: %s\n", S.filename.c_str()); }
 
 }  // namespace
@@ -828,8 +838,7 @@ std::string resolve_spec(const char *typed_in) {
   /* A date suffix "#yyyymmddhhmm" requests that date, whatever the name
    * ends with. Only the names of the current and latest files ("la#5",
    * "cu-2la#10") carry a "#" of their own, a count. */
-  bool current = !typed.empty() && (typed[0] == '#' || typed.compare(0, 2, "cu") == 0 ||
-                                    typed.compare(0, 2, "la") == 0);
+  bool current = names_current(typed);
   size_t hash = typed.empty() ? std::string::npos
                 : current     ? find_date_hash(typed, 1)
                               : typed.find('#', 1);
@@ -854,7 +863,7 @@ std::string resolve_spec(const char *typed_in) {
     S.file_date = S.set;
     return typed;
   }
-  if (typed[0] == '#' || typed.compare(0, 2, "cu") == 0 || typed.compare(0, 2, "la") == 0) {
+  if (current) {
     char buf[FILE_NAME_LEN];
     FILE_set_current(typed.compare(0, 2, "cu") == 0 ? typed.c_str() + 2 : typed.c_str(), buf);
     print_current();
@@ -1111,7 +1120,7 @@ int FILE_first(const Date *date) {
   int argc = 0;
   char **argv = nullptr;
   if (RES_getvals("filename", &argc, &argv) > 0 && argv != nullptr) {
-    if (strncmp(argv[0], "la", 2) != 0 && strncmp(argv[0], "cu", 2) != 0)
+    if (argv[0][0] == '#' || !names_current(argv[0]))
       for (int i = 0; i < argc; i++) S.names.emplace_back(argv[i]);
   }
   if (argv != nullptr) free_parsed_array(argc, argv);

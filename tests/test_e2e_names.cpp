@@ -108,7 +108,8 @@ TEST_F(Names, TypedNamesAreOpenedAsTypedAndGiveTheirHour) {
 }
 
 TEST_F(Names, DateSuffixIsCutFromEveryName) {
-  for (const char *name : {"hour.xml", "hour.all", "hourla", "hour.wmo", "cdf"}) {
+  /* names that start as those of the current and latest files are files too */
+  for (const char *name : {"hour.xml", "hour.all", "hourla", "hour.wmo", "cdf", "lake", "cuba.wmo"}) {
     SCOPED_TRACE(name);
     fs::copy_file(kHour, dir.file(name), fs::copy_options::overwrite_existing);
     auto r = duver(std::string("-pf over -of x.txt '") + name + "#2024010518'");
