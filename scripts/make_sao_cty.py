@@ -213,8 +213,16 @@ def main():
             "metar": False,
         })
 
-    stations = [s for s in master
-                if s["lat"] is not None and s["lon"] is not None and (s["icao"] or s["wmo"])]
+    # A position off the Earth is a fault of the list (QUANZHOU at 188 35E):
+    # the station is left out rather than shipped with it.
+    def on_earth(s):
+        return (s["lat"] is not None and s["lon"] is not None
+                and -90 <= s["lat"] <= 90 and -180 <= s["lon"] <= 180)
+    for s in master:
+        if s["lat"] is not None and s["lon"] is not None and not on_earth(s):
+            print("make_sao_cty: %s %s: position %.2f %.2f off the Earth, left out"
+                  % (s["icao"] or s["wmo"], s["name"], s["lat"], s["lon"]), file=sys.stderr)
+    stations = [s for s in master if on_earth(s) and (s["icao"] or s["wmo"])]
     for s in stations:
         s["prior"] = priority(s)
         s["id"] = s["icao"] or "W-%05d" % s["wmo"]

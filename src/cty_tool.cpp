@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "duver/calc.h"
 #include "duver/maptran.h"
@@ -219,6 +222,49 @@ bool text_holds(const char *text, const CTY_data *data) {
   return any;
 }
 
+/* A selection list split for speed: items of one to four letters and
+ * digits can select a station only by its identifier (a WMO number has
+ * five digits, a name prefix more than four characters, a term an
+ * operator), so they go into a hash set, upper case; the other items keep
+ * the full rules. A list of thousands of identifiers then costs one
+ * look-up per station. */
+struct Selection {
+  std::vector<std::string> plain;
+  std::unordered_set<std::string_view> ids; /* views into plain */
+  std::vector<const char *> rest;
+
+  static bool is_plain(const char *item) {
+    size_t n = strlen(item);
+    if (n == 0 || n > 4) return false;
+    for (size_t i = 0; i < n; i++)
+      if (!isalnum(static_cast<unsigned char>(item[i]))) return false;
+    return true;
+  }
+  Selection(int num, char **list) {
+    for (int i = 0; i < num; i++) {
+      if (list[i] == nullptr) continue;
+      if (is_plain(list[i])) {
+        std::string up = list[i];
+        for (char &c : up) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        plain.push_back(up);
+      } else {
+        rest.push_back(list[i]);
+      }
+    }
+    ids.reserve(plain.size());
+    for (const std::string &p : plain) ids.insert(p);
+  }
+  bool holds(const CTY_data *st) const {
+    char up[sizeof st->id];
+    size_t n = 0;
+    for (; n + 1 < sizeof up && st->id[n] != '\0'; n++)
+      up[n] = static_cast<char>(toupper(static_cast<unsigned char>(st->id[n])));
+    if (ids.count(std::string_view(up, n)) != 0) return true;
+    return !rest.empty() &&
+           CTY_data_cmp(static_cast<int>(rest.size()), rest.data(), st) >= 0;
+  }
+};
+
 }  // namespace
 
 int CTY_data_cmp(int num, const char *const *list, const CTY_data *data) {
@@ -256,6 +302,7 @@ int CTY_store(const char *name, int kind, const Domain *dom, int prior) {
     ids = nullptr;
   }
   if (prior == -9999) prior = CTY_get_prior();
+  Selection selection(numid, ids);
 
   CTY_rewind(fd);
   int dsize = kind == 1 ? static_cast<int>(sizeof(FullEntry)) : static_cast<int>(sizeof(LocEntry));
@@ -274,7 +321,7 @@ int CTY_store(const char *name, int kind, const Domain *dom, int prior) {
     if (!CTY_station_complete(n) || st.prior > prior) continue;
     char key[KEY_LEN];
     wmo_key(key, &st);
-    if (CTY_data_cmp(numid, ids, &st) < 0) continue;
+    if (numid > 0 && !selection.holds(&st)) continue;
     float x, y;
     if (!MAP_tran(&x, &y, st.lat, st.lon) || !MAP_in_grid_domain(x, y)) continue;
 

@@ -31,6 +31,8 @@ constexpr int SEC_DONE = 99; /* a branch was taken, the rest is inactive */
 
 struct DefState {
   FILE *file = nullptr;
+  std::string path; /* of the open file, for messages */
+  long line = 0;    /* lines read from it */
   std::string prog_name = "Zel";  /* last component of the program's path */
   std::string prog_title;         /* from the "name" option; "+t" extends */
   std::vector<std::string> tags;   /* at most DEF_MAX_TAGS */
@@ -230,6 +232,8 @@ int DEF_open(const char *filename) {
   }
   DEF_close();
   S.file = FILE_open(name.c_str(), "r");
+  S.path = name;
+  S.line = 0;
   return S.file ? 0 : -1;
 }
 
@@ -243,7 +247,18 @@ int DEF_get(char *resrc, char *value) {
   if (resrc == nullptr || value == nullptr || S.file == nullptr) return -1;
   char line[LINE_LEN + 2];
   while (fgets(line, LINE_LEN + 1, S.file) != nullptr) {
+    S.line++;
     size_t len = strlen(line);
+    if (len > 0 && line[len - 1] != '\n' && !feof(S.file)) {
+      /* Longer than a line may be: its tail is no entry of its own. */
+      MESS_print(M_WARN,
+                 "DEF_get: %s line %ld is longer than %d characters; the rest of it is "
+                 "ignored\n",
+                 S.path.c_str(), S.line, LINE_LEN);
+      int c;
+      while ((c = fgetc(S.file)) != EOF && c != '\n') {
+      }
+    }
     while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) line[--len] = '\0';
     if (line[0] == '#') continue;
     char w1[DEF_RES_LEN];
@@ -255,13 +270,18 @@ int DEF_get(char *resrc, char *value) {
     if (control_line(w1, w2, nwords)) continue;
     if (nwords < 2 || !S.matches) continue;
     if (cut) continue; /* a pattern cut to the limit could name another resource */
+    size_t vlen;
     if (rest[0] == '"') {
       const char *end = strchr(rest + 1, '"');
-      copy_bounded(value, DEF_VAL_LEN, rest + 1,
-                   end ? static_cast<size_t>(end - rest - 1) : strlen(rest + 1));
+      vlen = end ? static_cast<size_t>(end - rest - 1) : strlen(rest + 1);
+      copy_bounded(value, DEF_VAL_LEN, rest + 1, vlen);
     } else {
+      vlen = strcspn(rest, " \t\r\n\v\f");
       copy_bounded(value, DEF_VAL_LEN, w2);
     }
+    if (vlen >= DEF_VAL_LEN)
+      MESS_print(M_WARN, "DEF_get: %s line %ld: the value of %s is cut to %zu characters\n",
+                 S.path.c_str(), S.line, w1, DEF_VAL_LEN - 1);
     for (char *c = w1; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
     size_t plen = strlen(w1);
     if (plen > 0 && w1[plen - 1] == ':') w1[plen - 1] = '\0';
@@ -305,6 +325,10 @@ int DEF_env(const char *resrc, const char *env, char *value) {
     const char *v = getenv(n.c_str());
     if (v != nullptr) {
       copy_bounded(value, DEF_VAL_LEN, v);
+      if (strlen(v) >= DEF_VAL_LEN)
+        MESS_print(M_WARN, "DEF_env: the value of the environment variable %s is cut to %zu "
+                           "characters\n",
+                   n.c_str(), DEF_VAL_LEN - 1);
       return 1;
     }
   }

@@ -9,9 +9,10 @@
  *
  * Exit status: 0 for every normal end (help, a kept output file, a run
  * done); 1 when the output file could not be created, read or written; 2
- * when not one input file could be read; 128 + n when signal n (SIGINT,
- * SIGTERM, SIGHUP) ended the run. A failed or interrupted run leaves no new
- * output file and an appended one as it was.
+ * when not one input file could be read (or no file name could be had);
+ * 3 when a setting could not be used (an hour value that is no hour); 128 + n
+ * when signal n (SIGINT, SIGTERM, SIGHUP) ended the run. A failed or
+ * interrupted run leaves no new output file and an appended one as it was.
  */
 #include "duver/flag.h"
 #include "duver/mess.h"
@@ -45,6 +46,9 @@ int main(int argc, char **argv) {
     RES_help_print(name, KEYED, POSITIONAL);
     return 0;
   }
+
+  /* a setting that was refused (reported) would convert the wrong hour */
+  if (RES_bad_values() > 0) return SFC_RUN_BAD_SETTING;
 
   MESS_print_prog("SURFACE METAR/SA DATA CONVERSION PROGRAM");
   return SFC_decode_all();

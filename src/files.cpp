@@ -125,6 +125,22 @@ const char *parse_field(const char *p, Field *f) {
 
 std::string value_or_dot(const char *v) { return (v != nullptr && *v) ? v : "."; }
 
+/* A name that brings its own folder: a full path, or a relative name with
+ * a "/" in it ("raw/2020010600_sao.wmo"). Its folder stands for the path
+ * fields of the template (a relative one below the field's directory). */
+bool has_dir(const char *name) {
+  return FILE_fullpath(name) || (name != nullptr && strchr(name, '/') != nullptr);
+}
+
+/* Refuses a name that does not fit the FILE_NAME_LEN buffers of the
+ * callers: cut, it would name another file. */
+bool name_fits(const char *who, const std::string &name) {
+  if (name.size() < FILE_NAME_LEN) return true;
+  MESS_print(0xC0, "%s: File name longer than %zu characters: %s\n", who, FILE_NAME_LEN - 1,
+             name.c_str());
+  return false;
+}
+
 /* Directory of a path field: the leading directories of the current name
  * when that was given as a full path, else the resource, else ".". */
 std::string field_dir(const Field &f) {
@@ -132,7 +148,7 @@ std::string field_dir(const Field &f) {
     const char *v = RES_get(f.resource.c_str());
     return v != nullptr ? v : "";
   }
-  if (S.filename_type == 1 && FILE_fullpath(S.filename.c_str())) {
+  if (S.filename_type == 1 && has_dir(S.filename.c_str())) {
     size_t slash = S.filename.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : S.filename.substr(0, slash);
@@ -354,8 +370,11 @@ bool read_digits(const char *s, int n, int *v) {
 }
 
 /* Reads a user's typed file name against the template, building the
- * name and the file date together. */
-std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
+ * name and the file date together. *changed is set when the name built
+ * would replace typed characters by other ones; typed characters the
+ * template has no room for are kept at the end of the name. */
+std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool *changed) {
+  *changed = false;
   const char *typed = typed_in.c_str();
   const char *s = typed;
   const char *t = tmpl.c_str();
@@ -363,7 +382,7 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
   Walk st = Walk::none;
   Date fd = S.set;
   bool in_brace = false;
-  bool full = FILE_fullpath(typed) != 0;
+  bool full = has_dir(typed);
   int64_t period = -1;
   auto note = [&](int64_t p) {
     if (period < 0 || p < period) period = p;
@@ -464,7 +483,9 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
           const char *at = follow.empty() ? s + strlen(s) : strstr(s, follow.c_str());
           if (!S.ext.empty()) {
             out += S.ext;
-            s = at != nullptr ? at : s + strlen(s);
+            const char *to = at != nullptr ? at : s + strlen(s);
+            if (std::string(s, static_cast<size_t>(to - s)) != S.ext) *changed = true;
+            s = to;
           } else {
             if (at == nullptr) {
               out += s;
@@ -482,6 +503,13 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
         default:
           if (f.letter == '{' || path_resource(f.letter) != nullptr) {
             if (full) {
+              /* A relative folder lies in the resource's directory, when
+               * one is set ("raw/x" with -dp /data is /data/raw/x). */
+              const char *res = f.letter == '{' ? nullptr : RES_get(path_resource(f.letter));
+              if (!FILE_fullpath(typed) && res != nullptr && *res) {
+                out += res;
+                if (out.back() != '/') out += '/';
+              }
               /* Take the typed name's leading directories, leaving as many
                * separators as the template has from here on. */
               int want = 0;
@@ -516,6 +544,7 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
             std::string val = f.has_step ? kv.substr(0, static_cast<size_t>(f.step)) : kv;
             out += val;
             size_t skip = strlen(s) < val.size() ? strlen(s) : val.size();
+            if (val.compare(0, skip, s, skip) != 0) *changed = true;
             s += skip;
           }
           t = after;
@@ -559,6 +588,8 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl) {
     if (*s != '\0' && *s == c) s++;
     t++;
   }
+  /* "2020010600_sao.wmo.gz" is not "2020010600_sao.wmo" */
+  if (!done) out += s;
   if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "FILES:%s:%s:%d\n", typed, out.c_str(), 0);
   if (period > 0) S.late_off = period;
   S.file_date = fd;
@@ -606,6 +637,16 @@ void break_down(int64_t t, Date *d) { DATE_get_gmdate(&t, d); }
 
 /* Resolves the typed name with the template or as a plain name. */
 std::string resolve_spec(const char *typed_in);
+
+/* A typed name for the current or latest file: "#date", "cu..." or
+ * "la...", unless a file of that name (less a date suffix) exists: a
+ * file "lake.wmo" is opened, not taken for the latest file. */
+bool names_current(const std::string &typed) {
+  if (typed.empty()) return false;
+  if (typed[0] == '#') return true;
+  if (typed.compare(0, 2, "cu") != 0 && typed.compare(0, 2, "la") != 0) return false;
+  return !FILE_exist(typed.substr(0, typed.find('#', 1)).c_str());
+}
 
 void print_current() { MESS_print(0xF00, "Current filename: %s\n", S.filename.c_str()); }
 
@@ -777,7 +818,12 @@ int FILE_set_date(const Date *date, char *out_file) {
     if (year == MISS && !S.filename.empty()) {
       out = S.filename;
     } else {
-      out = expand(date).substr(0, FILE_NAME_LEN - 1);
+      out = expand(date);
+      if (!name_fits("FILE_set_date", out)) {
+        S.filename.clear();
+        copy_out(out_file, "");
+        return -1;
+      }
       S.filename = out;
       S.filename_type = 1;
     }
@@ -789,13 +835,22 @@ int FILE_set_date(const Date *date, char *out_file) {
 namespace {
 std::string resolve_spec(const char *typed_in) {
   std::string typed = typed_in != nullptr ? typed_in : "";
-  /* a date suffix "#yyyymmddhhmm" requests that date */
-  size_t hash = typed.empty() ? std::string::npos : find_date_hash(typed, 1);
+  /* A date suffix "#yyyymmddhhmm" requests that date, whatever the name
+   * ends with. Only the names of the current and latest files ("la#5",
+   * "cu-2la#10") carry a "#" of their own, a count. */
+  bool current = names_current(typed);
+  size_t hash = typed.empty() ? std::string::npos
+                : current     ? find_date_hash(typed, 1)
+                              : typed.find('#', 1);
   if (hash != std::string::npos) {
     read_date_digits(typed.c_str() + hash + 1, &S.set);
     typed.resize(hash);
   }
   if (typed == "exit") ZEL_exit(0);
+  if (typed[0] == '|') { /* a command, run as typed */
+    S.file_date = S.set;
+    return typed;
+  }
   if (typed[0] == '@') {
     S.file_date = S.set;
     return typed.substr(1);
@@ -808,7 +863,7 @@ std::string resolve_spec(const char *typed_in) {
     S.file_date = S.set;
     return typed;
   }
-  if (typed[0] == '#' || typed.compare(0, 2, "cu") == 0 || typed.compare(0, 2, "la") == 0) {
+  if (current) {
     char buf[FILE_NAME_LEN];
     FILE_set_current(typed.compare(0, 2, "cu") == 0 ? typed.c_str() + 2 : typed.c_str(), buf);
     print_current();
@@ -818,12 +873,21 @@ std::string resolve_spec(const char *typed_in) {
     S.file_date = S.set;
     return typed;
   }
-  return read_spec(typed, S.conv);
+  bool changed = false;
+  std::string name = read_spec(typed, S.conv, &changed);
+  /* The template reads the date; it never turns the name into another one. */
+  return changed ? typed : name;
 }
 }  // namespace
 
 int FILE_set_file(const char *typed, char *out_file) {
-  std::string name = resolve_spec(typed).substr(0, FILE_NAME_LEN - 1);
+  std::string name = resolve_spec(typed);
+  if (!name_fits("FILE_set_file", name)) {
+    S.filename.clear();
+    S.filename_type = 1;
+    copy_out(out_file, "");
+    return -1;
+  }
   S.filename = name;
   S.filename_type = 1;
   copy_out(out_file, name);
@@ -834,15 +898,20 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
   std::string typed = typed_in != nullptr ? typed_in : "";
   Date b = NO_DATE;
   bool have = false;
+  bool typed_date = false;
   size_t hash = find_date_hash(typed, 0);
   if (hash != std::string::npos && isdigit(static_cast<unsigned char>(typed[hash + 1]))) {
     size_t used = read_date_digits(typed.c_str() + hash + 1, &b);
     typed.erase(hash, used + 1);
     have = b.year != MISS;
+    typed_date = have;
   } else if (const char *env = getenv("zelcurtime")) {
     read_date_digits(env[0] == '#' ? env + 1 : env, &b);
     have = b.year != MISS;
   }
+  /* Only minutes the user wrote in the name count; those of the clock or
+   * of "zelcurtime" give way to the period of the convention. */
+  bool user_min = typed_date && b.min != MISS;
   int64_t t;
   if (have) {
     if (b.month == MISS) b.month = 1;
@@ -940,6 +1009,13 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
     int64_t m = t % S.late_off;
     if (m < 0) m += S.late_off;
     t -= m;
+    if (m != 0 && !user_min) {
+      /* the file's date is the start of its period: hourly files hold
+       * whole hours, whatever minute the clock showed */
+      break_down(t, &d);
+      FILE_set_date(&d, out_file);
+      S.filename_type = 0;
+    }
   }
   return t;
 }
@@ -973,6 +1049,13 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
     MESS_print(M_PRINT, "\n");
     char answer[ANSWER_LEN] = "";
     ZEL_prompts(prompt != nullptr ? prompt : "", answer, ANSWER_LEN);
+    if (answer[0] == '\0' && (feof(stdin) || ferror(stdin))) {
+      /* nobody to answer: an empty answer would read standard input */
+      MESS_print(0xC0, "\nFILE_get_file_only: No file name: standard input ended at the "
+                       "prompt\n");
+      copy_out(out_file, "");
+      return -1;
+    }
     if (strcmp(answer, "exit") == 0) ZEL_exit(0);
     if (strcmp(answer, "list") == 0) continue;
     if (answer[0] == '#' || strncmp(answer, "cu", 2) == 0 || strncmp(answer, "la", 2) == 0) {
@@ -1037,7 +1120,7 @@ int FILE_first(const Date *date) {
   int argc = 0;
   char **argv = nullptr;
   if (RES_getvals("filename", &argc, &argv) > 0 && argv != nullptr) {
-    if (strncmp(argv[0], "la", 2) != 0 && strncmp(argv[0], "cu", 2) != 0)
+    if (argv[0][0] == '#' || !names_current(argv[0]))
       for (int i = 0; i < argc; i++) S.names.emplace_back(argv[i]);
   }
   if (argv != nullptr) free_parsed_array(argc, argv);
@@ -1071,8 +1154,7 @@ int FILE_first(const Date *date) {
 int FILE_get_next(char *file) {
   if (S.names.size() > 1 || (S.names.size() == 1 && S.range == 0)) {
     if (S.index >= S.names.size()) return 0;
-    FILE_set_file(S.names[S.index++].c_str(), file);
-    return 1;
+    return FILE_set_file(S.names[S.index++].c_str(), file) == 0 ? 1 : -1;
   }
   if (S.nsecs > (S.range > 0 ? S.range : 0)) return 0;
   if (S.range != 0) {
@@ -1090,8 +1172,16 @@ int FILE_get_next(char *file) {
       MESS_print(0xF0000000u, "NEXT: %d %d %d %d %d %s\n", static_cast<int>(S.range),
                  static_cast<int>(S.offset), static_cast<int>(S.nsecs), d.hour, d.min,
                  S.filename.c_str());
+    if (S.filename.empty()) {
+      S.nsecs += S.offset;
+      return -1;
+    }
   } else {
     copy_out(file, S.filename);
+    if (S.filename.empty()) { /* the name given could not be used */
+      S.nsecs += S.offset;
+      return -1;
+    }
   }
   S.nsecs += S.offset;
   return 1;

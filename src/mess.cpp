@@ -97,11 +97,21 @@ void apply_level_word(const char *item) {
   else if (*word == '-') oper = MESS_REMOVE_QUIET, word++;
 
   M_type mask = 0;
+  bool known = false;
   for (const LevelWord &w : level_words)
     if (strnicmp(word, w.word, w.len) == 0) {
       mask = w.mask;
+      known = true;
       break;
     }
+  if (!known) {
+    MESS_print(M_WARN,
+               "MESS_set_str: Unknown message level %s (ignored); known: none, print, error, "
+               "warn, mess, out1, out2, out3, out4, debug (+ adds, - removes, a to d a "
+               "sub-level), fi=file, +fi=file, -fi=file, @fi=file, dfi=file, page, nopage, "
+               "line=n\n",
+               item);
+  }
   size_t n = strlen(word);
   if (n > 0) {
     switch (word[n - 1]) {
@@ -155,7 +165,13 @@ int MESS_print(M_type type, const char *format, ...) {
     va_end(ap);
     return 0;
   }
-  vwrite((type & (M_ERROR | M_WARN)) ? stderr : stdout, format, ap);
+  if (type & (M_ERROR | M_WARN)) {
+    /* in a log that joins both streams, what came before comes first */
+    fflush(stdout);
+    vwrite(stderr, format, ap);
+  } else {
+    vwrite(stdout, format, ap);
+  }
   va_end(ap);
 
   if (S.page == 2) {

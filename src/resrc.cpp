@@ -12,8 +12,12 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 #include "duver/date.h"
@@ -41,6 +45,13 @@ constexpr const char *DEFAULT_SEARCH = ".:/home/zel/etc:/usr/local/zel/etc";
 
 struct ResState {
   std::vector<std::unique_ptr<Node>> nodes; /* first-set order */
+  /* Nodes by name: a defaults file of many entries must not cost a walk
+   * of the list per entry. */
+  std::unordered_map<std::string, Node *> by_name;
+  /* Warnings about the command line, printed once the message level of
+   * the command line is known. */
+  std::vector<std::string> pending;
+  int bad_values = 0; /* values that could not be used (RES_bad_values) */
   int clargc = 0;
   char **clargv = nullptr;
   RES_defobj table[RES_MAX_DEFS + 1] = {};  /* RES_init's definitions */
@@ -50,16 +61,17 @@ ResState S;
 
 Node *find_node(const char *name) {
   if (name == nullptr) return nullptr;
-  for (auto &n : S.nodes)
-    if (n->name == name) return n.get();
-  return nullptr;
+  auto it = S.by_name.find(name);
+  return it == S.by_name.end() ? nullptr : it->second;
 }
 
 Node *add_node(const char *name) {
   auto node = std::unique_ptr<Node>(new (std::nothrow) Node{RES_FREE, name, false, {}, CV_string});
   if (!node) return nullptr;
+  Node *n = node.get();
   S.nodes.push_back(std::move(node));
-  return S.nodes.back().get();
+  S.by_name.emplace(n->name, n);
+  return n;
 }
 
 /* Copies at most size - 1 characters of src into dst and terminates it. */
@@ -146,12 +158,28 @@ int lookup_option(const RES_defobj *table, const char *name) {
   return -1;
 }
 
+/* An option that names no resource becomes a free resource; say so, with
+ * the options there are, once the message level is known. */
+void note_unknown_option(const char *arg, const Option &opt, const RES_defobj *table) {
+  std::string known;
+  for (int i = 0; table[i].def != nullptr; i++)
+    if (keyed(table[i])) known += std::string(known.empty() ? "-" : ", -") + table[i].cmd;
+  std::string value = opt.value == nullptr ? std::string("no value")
+                      : opt.from_next      ? "the next argument, " + std::string(opt.value) +
+                                            ", as its value"
+                                           : "the value " + std::string(opt.value);
+  S.pending.push_back("RES_decode: Unknown option " + std::string(arg) +
+                      ": taken as the free resource " + opt.name + " with " + value +
+                      "; options: " + known + ", -df, -na\n");
+}
+
 /* The display program's resource exchange runs over its message queue;
  * when no queue is there or no link can be made, decoding goes on. */
 void link_display(const char *element, const RES_defobj *table) { MQ_res_link(element, table); }
 
-/* Reads one defaults file and sets the resources its entries name. */
-void read_defaults(const char *file, const RES_defobj *table) {
+/* Reads one defaults file and sets the resources its entries name. A
+ * fallback file only fills resources that nothing set before it. */
+void read_defaults(const char *file, const RES_defobj *table, bool fallback = false) {
   if (DEF_open(file) != 0) return;
   char pattern[DEF_RES_LEN];
   char value[DEF_VAL_LEN];
@@ -159,17 +187,41 @@ void read_defaults(const char *file, const RES_defobj *table) {
     bool matched = false;
     for (int i = 0; table[i].def != nullptr; i++) {
       if (!usable(table[i]) || !DEF_cmp(table[i].def, pattern)) continue;
+      matched = true;
+      if (fallback && find_node(table[i].def) != nullptr) continue;
       if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "RESRC: %s=%s\n", pattern, value);
       RES_new(i, table[i].def, value, table[i].cvt);
-      matched = true;
     }
     if (!matched && DEF_valid(pattern)) {
       char name[DEF_RES_LEN];
       DEF_parse_name(pattern, name);
-      RES_new(RES_FREE, name, value, CV_string);
+      if (!fallback || find_node(name) == nullptr) RES_new(RES_FREE, name, value, CV_string);
     }
   }
   DEF_close();
+}
+
+/* The configuration folder of an installation: <prefix>/zel/etc beside
+ * <prefix>/bin, where the program runs from. Empty when the program's own
+ * path is not known. */
+std::string installed_etc() {
+  char buf[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe;
+  if (n > 0) {
+    exe.assign(buf, static_cast<size_t>(n));
+  } else if (S.clargv != nullptr && S.clargc > 0 && S.clargv[0] != nullptr &&
+             strchr(S.clargv[0], '/') != nullptr) {
+    exe = S.clargv[0];
+  }
+  size_t slash = exe.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return exe.substr(0, slash + 1) + "../zel/etc";
+}
+
+bool is_dir(const std::string &path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 /* Reads an integer the way "%Nd" would: leading blanks, an optional sign
@@ -277,6 +329,21 @@ void decode_hour(const char *str, Date *d) {
   }
 }
 
+/* A part of an hour value is usable when missing, in its range, or a
+ * rounding request -(100 k + n) with k in the range. */
+bool part_ok(int32_t v, int32_t lo, int32_t hi) {
+  if (v == -9999) return true;
+  if (v >= lo && v <= hi) return true;
+  return v < 0 && -v <= hi * 100 + 99;
+}
+
+/* An hour value that reads as no date ("-ho 2020010600" is no hour):
+ * taken, it would look for files of another time altogether. */
+bool hour_ok(const Date &d) {
+  return part_ok(d.month, 1, 12) && part_ok(d.day, 1, 31) && part_ok(d.hour, 0, 23) &&
+         part_ok(d.min, 0, 59);
+}
+
 void conv_file_param(const char *v) {
   if (stricmp(v, "use") == 0 || stricmp(v, "reuse") == 0)
     FLAG_set(FLAG_FILE_PARAM, 3);
@@ -284,6 +351,11 @@ void conv_file_param(const char *v) {
     FLAG_set(FLAG_FILE_PARAM, 1);
   else if (stricmp(v, "app") == 0)
     FLAG_set(FLAG_FILE_PARAM, 2);
+  else
+    MESS_print(M_WARN,
+               "RES_conv_data: Unknown file_param value %s (ignored); known: use, reuse, over, "
+               "calc, recalc, app\n",
+               v);
 }
 
 void conv_plot_type(const char *v) {
@@ -422,8 +494,13 @@ int RES_list() {
   return 0;
 }
 
+int RES_bad_values() { return S.bad_values; }
+
 int RES_reset() {
   S.nodes.clear();
+  S.by_name.clear();
+  S.pending.clear();
+  S.bad_values = 0;
   S.clargc = 0;
   S.clargv = nullptr;
   S.table[0] = RES_defobj{};
@@ -472,6 +549,16 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
     case CV_hour: {
       Date d = {-9999, -9999, -9999, -9999, -9999, -9999, -9999, -9999};
       decode_hour(data, &d);
+      bool none = d.year == -9999 && d.month == -9999 && d.day == -9999 && d.hour == -9999 &&
+                  d.min == -9999;
+      if (!hour_ok(d) || (none && data[0] != '\0')) {
+        MESS_print(M_ERROR,
+                   "RES_conv_data: %s is no hour value; give the hour as -ho 12 (or 12:30), "
+                   "or the date and hour as -ho '#2020010612'\n",
+                   data);
+        S.bad_values++;
+        return 0;
+      }
       FILE_set_time(&d);
       return 1;
     }
@@ -632,6 +719,12 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
       read_defaults(el, table);
   }
   free_parsed_array(nel, els);
+  /* An installation under any prefix: its own folder fills what the
+   * search list left unset. */
+  if (RES_get("default") == nullptr) {
+    std::string etc = installed_etc();
+    if (!etc.empty() && is_dir(etc)) read_defaults(etc.c_str(), table, true);
+  }
 
   /* Environment. */
   for (int i = 0; table[i].def != nullptr; i++) {
@@ -653,6 +746,7 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
       if (is_name_option(opt.name, true) || is_default_option(opt.name, true)) continue;
       if (d < 0) {
         RES_new(RES_FREE, opt.name, opt.value, CV_string);
+        note_unknown_option(arg, opt, table);
         continue;
       }
       DEF_convert cvt = table[d].cvt;
@@ -696,6 +790,8 @@ int RES_decode(const char *progname, const char *cls, int argc, char **argv,
       RES_conv_data(data, d.out, n.cvt);
     }
   }
+  for (const std::string &w : S.pending) MESS_print(M_WARN, "%s", w.c_str());
+  S.pending.clear();
   return 0;
 }
 

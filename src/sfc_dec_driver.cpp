@@ -4,11 +4,14 @@
 #include "duver/sfc_dec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "duver/cty_tool.h"
@@ -48,6 +51,7 @@ struct RunCounts {
   long outside = 0;     /* observation time outside the window */
   long specials = 0;    /* specials while specials are off */
   long written = 0;     /* records written to the output */
+  long repeats = 0;     /* of those, exact repeats of one written before */
   int files_read = 0;   /* input files opened and read */
   int files_failed = 0; /* input files that could not be opened or read */
 };
@@ -67,6 +71,13 @@ struct RunState {
   bool any_time = false;     /* the hour is unknown: no time window */
   int numid = 0;             /* identifier filter */
   char **ids = nullptr;
+  std::vector<std::string> id_keys;           /* the listed identifiers, upper case */
+  std::unordered_set<std::string_view> id_set; /* views into id_keys */
+  /* Exact repeats: a hash of identifier and report text of every record
+   * written while not merging. */
+  std::unordered_set<uint64_t> seen;
+  uint64_t report_key = 0;
+  bool key_valid = false;
   bool merging = false;      /* data_tbl was created */
   TAB_table data_tbl{};      /* merge table of SFC_report records */
   char outfile[FILE_NAME_LEN] = "";
@@ -117,18 +128,117 @@ constexpr OutFilePrefix OUT_FILE_PREFIXES[] = {
 
 bool is_text_type(int type) { return type >= SFC_SHORT && type <= SFC_ZEL; }
 
+/* "a, b, c" of a table's words, for the messages about unknown words. */
+template <typename Table, typename Word>
+std::string word_list(const Table &table, Word word) {
+  std::string out;
+  for (const auto &row : table) {
+    if (!out.empty()) out += ", ";
+    out += word(row);
+  }
+  return out;
+}
+
+/* An out_file item that no prefix took is a file name; say so when it
+ * looks meant as a layout: "xml" and a separator (xml takes no name), or
+ * "word:rest" whose word is no layout. A ":X=value" key setting is not
+ * such a word. */
+void warn_out_file_item(const char *item) {
+  for (const OutFilePrefix &p : OUT_FILE_PREFIXES) {
+    size_t n = strlen(p.prefix);
+    if (p.whole && has_prefix(item, p.prefix) && item[n] != '\0' &&
+        !isalnum(static_cast<unsigned char>(item[n]))) {
+      MESS_print(M_WARN,
+                 "SFC_cvt_out_file: %s takes no file name: the output goes to the file "
+                 "named %s, in the layout of -ou (give -ou %s -of name for %s in a file of "
+                 "your choice)\n",
+                 p.prefix, item, p.prefix, p.prefix);
+      return;
+    }
+  }
+  const char *colon = strchr(item, ':');
+  if (colon == nullptr || colon - item < 2 || (colon[1] != '\0' && colon[2] == '=')) return;
+  for (const char *q = item; q < colon; q++)
+    if (!isalnum(static_cast<unsigned char>(*q))) return;
+  MESS_print(M_WARN,
+             "SFC_cvt_out_file: %.*s is no output layout (known: %s): the whole item %s is "
+             "taken as the file name\n",
+             static_cast<int>(colon - item), item,
+             word_list(OUT_FILE_PREFIXES, [](const OutFilePrefix &p) { return p.prefix; }).c_str(),
+             item);
+}
+
 /* netCDF files always carry positions, so they need the station table. */
 bool needs_stations() {
   return Run.city || Run.file_type == SFC_CDF1 || Run.file_type == SFC_CDF2;
 }
 
+/* Identifiers are compared without regard to case: upper case into a
+ * buffer as long as any listed identifier, longer ones cannot match. */
+constexpr size_t ID_KEY_MAX = 64;
+
+bool upper_id(const char *id, char *buf, size_t *len) {
+  size_t n = 0;
+  for (; id[n] != '\0'; n++) {
+    if (n >= ID_KEY_MAX) return false;
+    buf[n] = static_cast<char>(toupper(static_cast<unsigned char>(id[n])));
+  }
+  *len = n;
+  return true;
+}
+
+/* The identifier filter in a hash set: a list of thousands of stations
+ * costs one look-up per report. */
+void build_id_set() {
+  Run.id_keys.clear();
+  Run.id_set.clear();
+  Run.id_keys.reserve(static_cast<size_t>(Run.numid));
+  for (int i = 0; i < Run.numid; i++) {
+    char buf[ID_KEY_MAX];
+    size_t len;
+    if (!upper_id(Run.ids[i], buf, &len)) continue;
+    Run.id_keys.emplace_back(buf, len);
+  }
+  Run.id_set.reserve(Run.id_keys.size());
+  for (const std::string &k : Run.id_keys) Run.id_set.insert(k);
+}
+
 /* The identifier filter: no filter, or the raw identifier is listed. */
 bool selected(const char *id) {
   if (Run.numid == 0) return true;
-  for (int i = 0; i < Run.numid; i++)
-    if (stricmp(id, Run.ids[i]) == 0) return true;
-  return false;
+  char buf[ID_KEY_MAX];
+  size_t len;
+  if (!upper_id(id, buf, &len)) return false;
+  return Run.id_set.count(std::string_view(buf, len)) != 0;
 }
+
+/* FNV-1a over the identifier, the report kind and the report text: the
+ * key of an exact repeat (same station, and the same text, time group
+ * included). Feeds repeat a report in other collectives with other
+ * spacing and with or without its "METAR" word; neither counts. */
+uint64_t report_hash(const char *id, int type, const char *data) {
+  constexpr uint64_t PRIME = 1099511628211ull;
+  uint64_t h = 14695981039346656037ull;
+  auto mix = [&h](unsigned char c) { h = (h ^ c) * PRIME; };
+  for (const char *p = id; *p; p++) mix(static_cast<unsigned char>(*p));
+  mix(0xFF); /* cannot occur in either text */
+  mix(static_cast<unsigned char>(type));
+  const char *p = data;
+  while (*p == ' ') p++;
+  if ((strncmp(p, "METAR ", 6) == 0 || strncmp(p, "SPECI ", 6) == 0)) p += 6;
+  bool blank = false;
+  for (; *p; p++) {
+    if (isspace(static_cast<unsigned char>(*p))) {
+      blank = true;
+      continue;
+    }
+    if (blank) mix(' ');
+    blank = false;
+    mix(static_cast<unsigned char>(*p));
+  }
+  return h;
+}
+
 
 /* Writes the station's codes, number and position into the report. */
 void attach_station(SFC_report *rep) {
@@ -277,6 +387,31 @@ struct InputFile {
   InputFile &operator=(const InputFile &) = delete;
 };
 
+/* The kind of a file that cannot hold bulletins, from its first bytes
+ * (netCDF, HDF5, compressed, a program), or null. Only files that can be
+ * read again from the start are looked at; pipes and standard input are
+ * taken as they come. Feeds may hold NUL bytes and control characters, so
+ * those alone prove nothing. */
+const char *binary_kind(FILE *f) {
+  static const struct {
+    const char *magic;
+    size_t len;
+    const char *kind;
+  } kinds[] = {
+      {"CDF\x01", 4, "a netCDF file"}, {"CDF\x02", 4, "a netCDF file"},
+      {"CDF\x05", 4, "a netCDF file"}, {"\x89HDF\r\n\x1a\n", 8, "an HDF5 (netCDF-4) file"},
+      {"\x1f\x8b", 2, "a gzip-compressed file"}, {"\x7f" "ELF", 4, "a program"},
+      {"PK\x03\x04", 4, "a zip archive"},
+  };
+  if (f == stdin || fseek(f, 0, SEEK_SET) != 0) return nullptr;
+  unsigned char head[8] = {};
+  size_t got = fread(head, 1, sizeof head, f);
+  if (fseek(f, 0, SEEK_SET) != 0) return nullptr;
+  for (const auto &k : kinds)
+    if (got >= k.len && memcmp(head, k.magic, k.len) == 0) return k.kind;
+  return nullptr;
+}
+
 void print_summary() {
   const RunCounts &n = Run.n;
   if (!MESS_check(M_MESS)) return;
@@ -287,6 +422,9 @@ void print_summary() {
              n.files_read, n.files_read == 1 ? "" : "s", n.files_failed, n.read, n.decoded,
              n.merged, n.written, n.undecoded, n.outside, n.specials, n.filtered);
   if (n.lost) MESS_print(M_MESS, ", %ld lost (no room to merge)", n.lost);
+  if (Run.update == 0)
+    MESS_print(M_MESS, "; %ld of the written are exact repeats (same station, time and text)",
+               n.repeats);
   MESS_print(M_MESS, "\n");
 }
 
@@ -350,6 +488,12 @@ int SFC_decode_params() {
       Run.update = level;
     } else if (is_word(item, "city")) {
       Run.city = 1;
+    } else {
+      MESS_print(M_WARN,
+                 "SFC_decode_params: Unknown processing keyword %s (ignored); known: time, "
+                 "notime, spec, nospec, no_loc, pln, plns, psyn, pfull, psimp, range=pre:post, "
+                 "all, dup, update, update=n, city\n",
+                 item);
     }
   }
   if (argv) free_parsed_array(argc, argv);
@@ -363,13 +507,19 @@ int SFC_cvt_out_file(const Date *date) {
   int argc = 0;
   char **argv = nullptr;
   RES_getvals("output", &argc, &argv);
-  for (int i = 0; i < argc; i++)
+  for (int i = 0; i < argc; i++) {
+    bool known = false;
     for (const OutputKind &k : OUTPUT_KINDS)
       if (is_word(argv[i], k.word)) {
         Run.file_type = k.type;
         conv = k.conv;
+        known = true;
         break;
       }
+    if (!known)
+      MESS_print(M_WARN, "SFC_cvt_out_file: Unknown output layout %s (ignored); known: %s\n",
+                 argv[i], word_list(OUTPUT_KINDS, [](const OutputKind &k) { return k.word; }).c_str());
+  }
   /* conv points into OUTPUT_KINDS, not into the list freed here */
   if (argv) free_parsed_array(argc, argv);
 
@@ -386,20 +536,28 @@ int SFC_cvt_out_file(const Date *date) {
         hit = &p;
         break;
       }
+    const char *text = item;
     if (!hit) {
-      copy_field(name, item, sizeof name);
-      continue;
+      warn_out_file_item(item);
+    } else {
+      Run.file_type = hit->type;
+      size_t skip = strlen(hit->prefix) + 1;
+      /* "zel:" with nothing behind the separator names no file either */
+      text = strlen(item) > skip ? item + skip : hit->conv;
     }
-    Run.file_type = hit->type;
-    size_t skip = strlen(hit->prefix) + 1;
-    /* "zel:" with nothing behind the separator names no file either */
-    copy_field(name, strlen(item) > skip ? item + skip : hit->conv, sizeof name);
+    if (strlen(text) >= sizeof name) {
+      MESS_print(M_WARN, "SFC_cvt_out_file: File name longer than %zu characters: %s\n",
+                 sizeof name - 1, text);
+      free_parsed_array(argc, argv);
+      return -1;
+    }
+    copy_field(name, text, sizeof name);
   }
   if (argv) free_parsed_array(argc, argv);
   FILE_set_name(name);
 
   FLAG_set(FLAG_FILE_TYPE, Run.file_type);
-  FILE_set_date(date, Run.outfile);
+  if (FILE_set_date(date, Run.outfile) != 0) return -1; /* too long a name: reported */
 
   Run.file_mode = FILE_overwrite(Run.outfile, 2);
   int fd;
@@ -443,6 +601,7 @@ int SFC_save_report(int cvt_fd, SFC_report *report) {
   }
   Run.stat_num++;
   Run.n.written++;
+  if (Run.key_valid && !Run.seen.insert(Run.report_key).second) Run.n.repeats++;
   return 0;
 }
 
@@ -461,12 +620,19 @@ int SFC_decode_file(const char *filename) {
     return -1;
   }
   MESS_print(M_MESS, "Processing file: %s\n", filename);
+  if (const char *kind = binary_kind(in.f)) {
+    /* its bytes would decode to junk records */
+    MESS_print(M_WARN, "SFC_decode_file: No bulletin file:%s is %s: skipped\n", filename, kind);
+    Run.n.files_failed++;
+    return -1;
+  }
   SFC_raw_new_file();
 
   char data[SFC_RAW_DATA + 1];
   char id[SFC_RAW_ID + 1];
   int format = 0;
   int bulletin = SFC_BULL_US;
+  long found_before = Run.n.read + Run.n.filtered;
   while (!feof(in.f) && !ferror(in.f) && !Run.out_failed) {
     SFC_read_raw(in.f, data, id, &format, &bulletin);
     /* Text with a format code of 0 or below is what is left at the end of
@@ -489,7 +655,10 @@ int SFC_decode_file(const char *filename) {
     if (needs_stations()) attach_station(rep);
     if (Run.update == 0) {
       SFC_print_line(M_LIST, rep);
+      Run.report_key = report_hash(id, rep->type, data);
+      Run.key_valid = true;
       SFC_save_report(Run.cvt_fd, rep);
+      Run.key_valid = false;
     } else {
       merge_report(id, rep);
     }
@@ -510,6 +679,8 @@ int SFC_decode_file(const char *filename) {
     Run.n.files_failed++;
     return -1;
   }
+  if (Run.n.read + Run.n.filtered == found_before)
+    MESS_print(M_WARN, "SFC_decode_file: No bulletin or report found in file:%s\n", filename);
   Run.n.files_read++;
   return 0;
 }
@@ -523,7 +694,7 @@ int SFC_decode_all() {
   FILE_save_name_conv();
 
   char filename[FILE_NAME_LEN] = "";
-  FILE_get_file_only("Enter the surface filename: ", filename);
+  if (FILE_get_file_only("Enter the surface filename: ", filename) < 0) return SFC_RUN_NO_INPUT;
 
   Date file_date, date;
   FILE_get_date(&file_date);
@@ -585,6 +756,7 @@ int SFC_decode_all() {
   if (ident) {
     MESS_print(M_MESS, "Searching for: %s...\n", ident);
     RES_getvals("identifier", &Run.numid, &Run.ids);
+    build_id_set();
   } else {
     MESS_print(M_MESS, "Converting data...\n");
   }
@@ -605,7 +777,14 @@ int SFC_decode_all() {
   FILE_set_filename(filename);
   FILE_first(&file_date);
   char name[FILE_NAME_LEN];
-  while (!Run.out_failed && FILE_get_next(name)) SFC_decode_file(name);
+  int next;
+  while (!Run.out_failed && (next = FILE_get_next(name)) != 0) {
+    if (next < 0) { /* a name that could not be made: reported */
+      Run.n.files_failed++;
+      continue;
+    }
+    SFC_decode_file(name);
+  }
 
   if (Run.ids) free_parsed_array(Run.numid, Run.ids);
   Run.ids = nullptr;

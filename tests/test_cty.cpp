@@ -225,6 +225,11 @@ TEST_F(CtyTest, SelectionListFromIdentifierResource) {
       {"RA<40:-105:100", {"KDEN", "KBDU", "W-72469"}},
       {"CN=CN,CN:NO", {"CYYZ", "ENGM"}},
       {"nothing", {}},
+      /* identifiers in any case beside the other kinds of item */
+      /* identifiers in any case beside the other kinds of item; short words
+       * that are no identifier select nothing ("ST" and "CN" want a term) */
+      {"kden,Cyyz,72564,ENG,LX,DENVER", {"KDEN", "KCYS", "CYYZ", "W-72469"}},
+      {"ST,CN,P<3", {"KDEN", "KPUB", "KCYS", "CYYZ", "ENGM"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.identifier);

@@ -193,18 +193,26 @@ TEST_F(ResTest, EntryWords) {
   EXPECT_EQ(e, want);
 }
 
-TEST_F(ResTest, OverlongLinesPatternsAndValuesStayBounded) {
+TEST_F(ResTest, OverlongLinesPatternsAndValuesStayBoundedAndAreReported) {
   std::string text = "*file_path: " + std::string(400, 'v') + "\n" +     /* value cut */
                      "*" + std::string(60, 'p') + "_path: /x/\n" +        /* pattern too long */
-                     "*data_path: /d/" + std::string(240, ' ') + "*con_path: /c/\n";
+                     "*data_path: /d/" + std::string(240, ' ') + "*con_path: /c/\n" +
+                     "# " + std::string(260, 'c') + " *output xml\n" +
+                     "*sat_path: /s/\n";
   write("d.cfg", text);
+  testing::internal::CaptureStderr();
   auto e = entries(file("d.cfg"));
+  std::string err = testing::internal::GetCapturedStderr();
   ASSERT_EQ(e.size(), 3u);
   EXPECT_EQ(e[0].first, "*file_path");
   EXPECT_EQ(e[0].second, std::string(DEF_VAL_LEN - 1, 'v'));
   EXPECT_EQ(e[1], std::make_pair(std::string("*data_path"), std::string("/d/")));
-  /* the rest of a line beyond 249 characters is read as a line of its own */
-  EXPECT_EQ(e[2], std::make_pair(std::string("*con_path"), std::string("/c/")));
+  /* the tail of a long line is no entry, not even after a comment */
+  EXPECT_EQ(e[2], std::make_pair(std::string("*sat_path"), std::string("/s/")));
+  for (const char *want : {"d.cfg line 1: the value of *file_path: is cut to 199 characters",
+                           "d.cfg line 3 is longer than 249 characters",
+                           "d.cfg line 4 is longer than 249 characters"})
+    EXPECT_NE(err.find(want), std::string::npos) << want << "\n" << err;
 }
 
 /* ---- files --------------------------------------------------------------- */

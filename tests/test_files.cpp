@@ -90,7 +90,7 @@ class FilesTest : public resutil::ResTest {
     std::vector<std::string> names;
     FILE_first(&first);
     char name[FILE_NAME_LEN];
-    while (FILE_get_next(name) && names.size() < 50) names.emplace_back(name);
+    while (FILE_get_next(name) > 0 && names.size() < 50) names.emplace_back(name);
     return names;
   }
   void touch(const std::string &path, size_t bytes) const {
@@ -219,21 +219,30 @@ TEST_F(FilesTest, RequestedDateWinsOverTheGivenOne) {
   EXPECT_EQ(expand(make(X, 2, 6, 10)), "24010517");
 }
 
-TEST_F(FilesTest, OverlongTemplatesAndNamesAreCut) {
-  std::string longtmpl = "@" + std::string(300, 'a') + "%y";
-  FILE_set_name(longtmpl.c_str());
+TEST_F(FilesTest, OverlongNamesAreRefusedNotCut) {
+  /* A cut name is another file's name: refused, with a message. */
+  testing::internal::CaptureStderr();
+  FILE_set_key('a', std::string(FILE_KEY_LEN - 1, 'a').c_str());
+  FILE_set_name("@%a%a%a%a%a%a"); /* 174 characters */
   char out[FILE_NAME_LEN + 8];
   memset(out, '#', sizeof out);
-  FILE_set_date(nullptr, out);
-  EXPECT_EQ(strlen(out), FILE_NAME_LEN - 1);
-  EXPECT_EQ(out[FILE_NAME_LEN], '#');
+  EXPECT_EQ(FILE_set_date(nullptr, out), -1);
+  EXPECT_STREQ(out, "");
 
   FILE_set_name("@%D/%y%m%d%h.x");
   std::string spec = "/" + std::string(400, 'd') + "/24010518.x";
   memset(out, '#', sizeof out);
-  FILE_set_file(spec.c_str(), out);
-  EXPECT_EQ(strlen(out), FILE_NAME_LEN - 1);
-  EXPECT_EQ(out[FILE_NAME_LEN], '#');
+  EXPECT_EQ(FILE_set_file(spec.c_str(), out), -1);
+  EXPECT_STREQ(out, "");
+  std::string just = "/" + std::string(FILE_NAME_LEN - 13, 'd') + "/24010518.x"; /* 159 */
+  ASSERT_EQ(just.size(), FILE_NAME_LEN - 1);
+  EXPECT_EQ(FILE_set_file(just.c_str(), out), 0);
+  EXPECT_EQ(std::string(out), just);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("FILE_set_date: File name longer than 159 characters: " +
+                     std::string(6 * (FILE_KEY_LEN - 1), 'a')), std::string::npos) << err;
+  EXPECT_NE(err.find("FILE_set_file: File name longer than 159 characters: " + spec),
+            std::string::npos) << err;
 
   FILE_set_key('k', std::string(100, 'v').c_str());
   FILE_set_name("@%k");
@@ -475,7 +484,8 @@ TEST_F(Iteration, AskingForTheFile) {
       {"list\n24010517\n", 1, f(17)},
       {"set zz=1\n24010519_sao.dat\n", 1, f(19)},
       {"24010511\n", 0, dir_.file("24010511_sao.dat")},
-      {"", 1, "-"}, /* nothing typed: standard input */
+      {"\n", 1, "-"}, /* nothing typed: standard input */
+      {"", -1, ""},    /* no answer at all: no name */
   };
   for (auto &c : cases) {
     SCOPED_TRACE(c.answers);
@@ -487,7 +497,7 @@ TEST_F(Iteration, AskingForTheFile) {
     EXPECT_NE(out.find("List of available files:"), std::string::npos);
     EXPECT_NE(out.find("Enter the surface filename: "), std::string::npos);
     EXPECT_EQ(found_, c.found);
-    EXPECT_EQ(got, std::vector<std::string>{c.want});
+    EXPECT_EQ(got, c.want.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.want});
   }
 }
 

@@ -92,7 +92,7 @@ TEST(Help, WithoutHelpTheBannerFollowsTheMessageLevel) {
   /* The banner opens the output; the conversion run follows it. */
   const std::string banner = "      SURFACE METAR/SA DATA CONVERSION PROGRAM (Ver 5.60.2-LINUX-X11)\n\n";
   auto r = run_in_empty_dir("", "");
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2); /* standard input is empty: nobody names a file */
   EXPECT_EQ(r.out.substr(0, banner.size()), banner);
   r = run_in_empty_dir("", "-ba");
   EXPECT_EQ(r.out.find("SURFACE METAR/SA"), std::string::npos) << r.out;

@@ -406,6 +406,7 @@ namespace {
 struct HourCase {
   const char *text;
   int year, month, day, hour, min;
+  bool refused = false; /* no hour: reported, nothing requested */
 };
 
 const HourCase kHours[] = {
@@ -418,15 +419,20 @@ const HourCase kHours[] = {
     {"512", -9999, -9999, 5, 12, -9999},
     {"15d12:30", -9999, -9999, 15, 12, 30},
     {"15d", -9999, -9999, 15, -9999, -9999}, /* not the day-hour form 1, 5 */
-    {"5d1230", -9999, -9999, 5, 1230, -9999},
+    {"5d1230", -9999, -9999, -9999, -9999, -9999, true},
+    {"2020010600", -9999, -9999, -9999, -9999, -9999, true}, /* a date without its "#" */
+    {"#2020010624", -9999, -9999, -9999, -9999, -9999, true},
+    {"24", -9999, -9999, -9999, -9999, -9999, true},
+    {"-2306", -9999, -9999, -9999, -2306, -9999},             /* a rounding request */
+    {"12:60", -9999, -9999, -9999, -9999, -9999, true},
     {":30", -9999, -9999, -9999, -9999, 30},
     {"-:30", -9999, -9999, -9999, -9999, -30},
     {"12:30", -9999, -9999, -9999, 12, 30},
     {"7", -9999, -9999, -9999, 7, -9999},
     {"-3:30", -9999, -9999, -9999, -3, 30},
     {"-0:30", -9999, -9999, -9999, -9999, -30},
-    {"abc", -9999, -9999, -9999, -9999, -9999},
-    {"99999999999999999999:5", -9999, -9999, -9999, 999999999, 5}, /* capped */
+    {"abc", -9999, -9999, -9999, -9999, -9999, true},
+    {"99999999999999999999:5", -9999, -9999, -9999, -9999, -9999, true},
 };
 
 class HourValues : public ResTest, public ::testing::WithParamInterface<HourCase> {};
@@ -434,7 +440,14 @@ class HourValues : public ResTest, public ::testing::WithParamInterface<HourCase
 TEST_P(HourValues, FillTheRequestedDate) {
   const HourCase &c = GetParam();
   FILE_reset_time();
+  testing::internal::CaptureStderr();
   init({"-ho", c.text});
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(RES_bad_values(), c.refused ? 1 : 0);
+  EXPECT_EQ(err.find("is no hour value; give the hour as -ho 12 (or 12:30), or the date and "
+                     "hour as -ho '#2020010612'") != std::string::npos,
+            c.refused)
+      << err;
   Date d;
   FILE_get_time(&d);
   EXPECT_EQ(d.year, c.year);

@@ -11,7 +11,9 @@
  * minimum size, period), the current file name and its date, the
  * requested date from the resources "current" and "hour", 256 one-letter
  * keys, and the iteration. Every out_file/dst buffer must hold
- * FILE_NAME_LEN characters; longer results are cut, always terminated.
+ * FILE_NAME_LEN characters. A file name that does not fit is refused with
+ * a message (FILE_set_date, FILE_set_file: -1 and an empty name); other
+ * texts are cut, always terminated.
  */
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +44,14 @@ int FILE_reset_time();
 int FILE_set_date(const Date *date, char *out_file);
 int FILE_set_file(const char *typed, char *out_file);
 int64_t FILE_set_current(const char *typed, char *out_file);
-int FILE_get_file_only(const char *prompt, char *out_file); /* 1 when the file exists */
+/* 1 when the file exists, 0 when not, -1 when standard input ended at
+ * the prompt (no name at all). */
+int FILE_get_file_only(const char *prompt, char *out_file);
 int FILE_get_date(Date *date);
 int FILE_list_file();
 
-/* Iteration over input files: FILE_get_next returns 1 with a name, 0 at the end. */
+/* Iteration over input files: FILE_get_next returns 1 with a name, 0 at
+ * the end, -1 for a name that could not be made (too long; reported). */
 int FILE_first(const Date *date);
 int FILE_get_next(char *file);
 

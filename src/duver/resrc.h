@@ -100,6 +100,9 @@ int RES_init(int argc, char **argv, const res_type *res_key, const res_type *res
 int RES_decode(const char *progname, const char *cls, int argc, char **argv,
                RES_defobj *def_table); /* 0 */
 int RES_reset(); /* forgets every resource and the saved arguments (tests) */
+/* Number of values that could not be used (an hour value that is no
+ * hour); each was reported. The program should not run on them. */
+int RES_bad_values();
 
 /* Setting. 0, or -1 when no node could be made. */
 int RES_new(int index, const char *name, const char *data, DEF_convert cvt);

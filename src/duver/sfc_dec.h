@@ -123,6 +123,7 @@ int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report
 constexpr int SFC_RUN_OK = 0;
 constexpr int SFC_RUN_OUTPUT_FAILED = 1; /* output not created, read or written */
 constexpr int SFC_RUN_NO_INPUT = 2;      /* not one input file could be read */
+constexpr int SFC_RUN_BAD_SETTING = 3;   /* a setting could not be used (RES_bad_values) */
 
 /* Reads the resource "parameter" (time, notime, spec, nospec, no_loc, pln,
  * plns, pfull, psyn, psimp, range=-pre:post, all, dup, update[=n], city).
