@@ -2031,6 +2031,8 @@ int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "duver/cty_tool.h"
 #include "duver/date.h"
@@ -2088,6 +2090,7 @@ struct RunState {
   char **ids = nullptr;
   bool merging = false;      /* data_tbl was created */
   TAB_table data_tbl{};      /* merge table of SFC_report records */
+  std::vector<std::string> texts; /* raw text of each entry of data_tbl, in its order */
   char outfile[FILE_NAME_LEN] = "";
   SFC_report rep{};          /* the report being decoded, reused */
   RunCounts n;
@@ -2114,7 +2117,8 @@ constexpr OutputKind OUTPUT_KINDS[] = {
     {"zel4", SFC_ZEL4, "sfc_cvt_zel"},   {"cdf1", SFC_CDF1, "sfc_cvt_cdf"},
     {"cdf2", SFC_CDF2, "sfc_cvt_cdf"},   {"zel", SFC_ZEL, "sfc_cvt_zel"},
     {"xml", SFC_XML, "sfc_cvt_xml"},     {"cdf", SFC_CDF2, "sfc_cvt_cdf"},
-    {"quorix", SFC_QUORIX, "sfc_cvt_quorix"},
+    {"quorix", SFC_QUORIX, "sfc_cvt_quorix"}, {"cf", SFC_CF, "sfc_cvt_cf"},
+    {"csv", SFC_CSV, "sfc_cvt_csv"},
 };
 
 /* Prefixes of an "out_file" item: the type they select and the convention
@@ -2131,14 +2135,17 @@ constexpr OutFilePrefix OUT_FILE_PREFIXES[] = {
     {"zel4", false, SFC_ZEL4, "sfc_cvt_zel"},   {"xml", true, SFC_XML, "sfc_cvt_xml"},
     {"cdf1", false, SFC_CDF1, "sfc_cvt_cdf"},   {"cdf2", false, SFC_CDF2, "sfc_cvt_cdf"},
     {"zel", false, SFC_ZEL, "sfc_cvt_zel"},     {"cdf", false, SFC_CDF2, "sfc_cvt_cdf"},
-    {"quorix", false, SFC_QUORIX, "sfc_cvt_quorix"},
+    {"quorix", false, SFC_QUORIX, "sfc_cvt_quorix"}, {"cf", false, SFC_CF, "sfc_cvt_cf"},
+    {"csv", false, SFC_CSV, "sfc_cvt_csv"},
 };
 
 bool is_text_type(int type) { return type >= SFC_SHORT && type <= SFC_ZEL; }
 
-/* netCDF files always carry positions, so they need the station table. */
+/* netCDF and csv files always carry positions, so they need the station
+ * table. */
 bool needs_stations() {
-  return Run.city || Run.file_type == SFC_CDF1 || Run.file_type == SFC_CDF2;
+  return Run.city || Run.file_type == SFC_CDF1 || Run.file_type == SFC_CDF2 ||
+         Run.file_type == SFC_CF || Run.file_type == SFC_CSV;
 }
 
 /* The identifier filter: no filter, or the raw identifier is listed. */
@@ -2166,7 +2173,7 @@ void attach_station(SFC_report *rep) {
 
 /* Merges rep into the reports of its station held so far; a report that
  * none of them takes becomes a new entry. Nothing is written here. */
-void merge_report(const char *id, SFC_report *rep) {
+void merge_report(const char *id, SFC_report *rep, const char *text) {
   void *found[MERGE_MATCHES];
   int nfound = TAB_searches(&Run.data_tbl, 1, id, found, MERGE_MATCHES);
   bool placed = false;
@@ -2194,6 +2201,8 @@ void merge_report(const char *id, SFC_report *rep) {
     if (TAB_enter(&Run.data_tbl, rep, id) != 0) {
       MESS_print(M_WARN, "SFC_decode_file: Unable to add: %s\n", id);
       Run.n.lost++;
+    } else {
+      Run.texts.emplace_back(text);
     }
   }
   SFC_print_line(M_LIST, rep);
@@ -2372,7 +2381,8 @@ int SFC_save_report(int cvt_fd, SFC_report *report) {
   if (is_text_type(Run.file_type)) {
     if (!Run.save_time) report->time = MISSING;
   } else if (Run.file_type != SFC_XML && Run.file_type != SFC_QUORIX &&
-             Run.file_type != SFC_CDF1 && Run.file_type != SFC_CDF2) {
+             Run.file_type != SFC_CDF1 && Run.file_type != SFC_CDF2 &&
+             Run.file_type != SFC_CF && Run.file_type != SFC_CSV) {
     return 0;
   }
   if (!good) {
@@ -2429,9 +2439,11 @@ int SFC_decode_file(const char *filename) {
     if (needs_stations()) attach_station(rep);
     if (Run.update == 0) {
       SFC_print_line(M_LIST, rep);
+      SFC_set_text(data);
       SFC_save_report(Run.cvt_fd, rep);
+      SFC_set_text(nullptr);
     } else {
-      merge_report(id, rep);
+      merge_report(id, rep, data);
     }
   }
   if (ferror(in.f)) {
@@ -2543,16 +2555,20 @@ int SFC_decode_all() {
   if (Run.update != 0) {
     MESS_print(M_OUT1, "Saving stations...\n");
     TAB_first(&Run.data_tbl);
-    while (!Run.out_failed) {
+    for (size_t k = 0; !Run.out_failed; ++k) {
       SFC_report *rep = static_cast<SFC_report *>(TAB_next(&Run.data_tbl));
       if (!rep) break;
       SFC_print_line(M_LIST, rep);
+      /* a record keeps the text of the report that opened it */
+      SFC_set_text(k < Run.texts.size() ? Run.texts[k].c_str() : "");
       SFC_save_report(Run.cvt_fd, rep);
     }
   }
 
   if (Run.merging) TAB_clear(&Run.data_tbl);
   Run.merging = false;
+  Run.texts.clear();
+  SFC_set_text(nullptr);
   if (SFC_close(Run.cvt_fd) != 0) Run.out_failed = true;
   print_summary();
 

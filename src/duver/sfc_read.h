@@ -24,8 +24,14 @@ constexpr int SFC_ZEL4 = 3;    /* "zel4": magic and date line, zel4 records */
 constexpr int SFC_ZEL = 4;     /* "zel": as zel4 with extra groups */
 constexpr int SFC_CDF1 = 11;   /* "cdf1": netCDF, created empty */
 constexpr int SFC_CDF2 = 12;   /* "cdf2", "cdf": netCDF, one report per record */
+constexpr int SFC_CF = 13;     /* "cf": netCDF after the CF conventions, created only */
 constexpr int SFC_QUORIX = 41; /* "quorix": 22-byte date, 64-byte records */
 constexpr int SFC_XML = 51;    /* "xml": one element per report */
+constexpr int SFC_CSV = 52;    /* "csv": header row, one row per report, created only */
+
+/* The "cf" layout is written in the netCDF-4 format, classic data model,
+ * compressed (1), rather than the classic format (0). */
+constexpr int SFC_CF_NC4 = 1;
 
 /* Access modes. */
 constexpr int SFC_READ = 0;
@@ -62,6 +68,11 @@ int SFC_getinfo(int cvt_fd, SFC_info *info);
  * it). 0 when written; -1 when no file is open, the type has no record
  * writer or the write failed. */
 int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
+
+/* The raw text of the report written next, for the layouts that store it
+ * ("cf", "csv"); the caller keeps it alive until that write. Null or ""
+ * for none. */
+void SFC_set_text(const char *text);
 
 /* Closes the open file, writing the closing line of an xml file created in
  * this run. 0; -1 when no file was open or any write to it failed. */

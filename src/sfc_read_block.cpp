@@ -1,0 +1,78 @@
+/*
+ * Blocks of netCDF records (see sfc_read_int.h), the observation time and
+ * the report kind that the "cf" and "csv" writers share.
+ */
+#include <cstring>
+
+#include "duver/cdf.h"
+#include "sfc_read_int.h"
+
+void SfcBlock::clear() {
+  cols_.clear();
+  first_ = 0;
+  nrows_ = 0;
+}
+
+int SfcBlock::add(int var, int size, long per_rec, unsigned char fill) {
+  Column col;
+  col.var = var;
+  col.per_rec = per_rec < 1 ? 1 : per_rec;
+  col.row_bytes = (size_t)size * (size_t)col.per_rec;
+  col.fill = fill;
+  col.data.resize(col.row_bytes * ROWS);
+  cols_.push_back(std::move(col));
+  return (int)cols_.size() - 1;
+}
+
+int SfcBlock::begin(long n) {
+  int status = 0;
+  if (nrows_ > 0 && (nrows_ == ROWS || n != first_ + nrows_)) status = flush();
+  if (nrows_ == 0) first_ = n;
+  ++nrows_;
+  for (Column &col : cols_)
+    memset(&col.data[(size_t)(nrows_ - 1) * col.row_bytes], col.fill, col.row_bytes);
+  return status;
+}
+
+int SfcBlock::flush() {
+  int status = 0;
+  if (nrows_ > 0)
+    for (const Column &col : cols_)
+      if (CDF_put_block(col.var, first_, nrows_, col.data.data()) != 0) status = -1;
+  nrows_ = 0;
+  return status;
+}
+
+void SfcBlock::text(int slot, const char *s, size_t len) {
+  size_t room = (size_t)cols_[slot].per_rec;
+  memcpy(c(slot), s, len < room ? len : room);
+}
+
+int sfc_obs_time(const Date &file_date, int hhmm, int64_t *secs) {
+  if (hhmm < 0 || hhmm > 2400 || hhmm % 100 > 59) return -1;
+  if (file_date.year == DATE_MISSING || file_date.month == DATE_MISSING ||
+      file_date.day == DATE_MISSING || file_date.hour == DATE_MISSING)
+    return -1;
+  Date d = file_date;
+  d.min = 0;
+  d.sec = 0;
+  const int64_t hour = DATE_num_sec(&d);
+  d = file_date;
+  d.hour = 0;
+  d.min = 0;
+  d.sec = 0;
+  int64_t t = DATE_num_sec(&d) + (hhmm / 100) * 3600 + (hhmm % 100) * 60;
+  constexpr int64_t HALF = 12 * 3600, DAY = 24 * 3600;
+  while (t >= hour + HALF) t -= DAY;
+  while (t < hour - HALF) t += DAY;
+  *secs = t;
+  return 0;
+}
+
+const char *sfc_report_kind(const SFC_report *r) {
+  if (r->area[0] == 'M' && r->area[1] == 'E') return (r->type & SFC_SPECIAL) ? "SPECI" : "METAR";
+  if (r->area[0] == 'S' && r->area[1] == 'A') return "SA";
+  if (r->area[0] == 'S' && r->area[1] == 'P') return "SP";
+  if (r->area[0] == 'R' && r->area[1] == 'S') return "RS";
+  return "";
+}
