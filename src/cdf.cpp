@@ -327,6 +327,10 @@ int CDF_put_att_byte(int var, const char *name, int value) {
   return put_att(var, name, NC_BYTE, 1, &b);
 }
 
+int CDF_put_att_char(int var, const char *name, char value) {
+  return put_att(var, name, NC_CHAR, 1, &value);
+}
+
 int CDF_def_compress(int var, long recs, int level) {
   if (S.fd == -1 || var == -1) return -1;
   int ndims = 0;

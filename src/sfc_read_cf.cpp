@@ -238,6 +238,7 @@ int sfc_cf_putinfo(const char *history, const char *datim) {
       case INT: CDF_put_att_int(id, "_FillValue", FILL_I); break;
       case BYTE: CDF_put_att_byte(id, "_FillValue", FILL_B); break;
       case CHAR:
+        CDF_put_att_char(id, "_FillValue", '\0'); /* the library's own: unwritten room */
         CDF_put_att_text(id, "_Encoding", "utf-8");
         break;
     }

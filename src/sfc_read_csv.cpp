@@ -134,7 +134,7 @@ int sfc_csv_row(char *out, size_t room, const SFC_report *rp, const Date &file_d
   amount(r, rp->w_gust, 1);
   amount(r, rp->vis, 4);
   num(r, rp->pmb, 1);
-  num(r, rp->alt, 2);
+  num(r, rp->alt, 3); /* QNH in hPa converted has more than two decimals */
   if (rp->ptend_t >= 0 && rp->ptend_t <= 9) integer(r, rp->ptend_t);
   else r->sep();
   num(r, rp->ptend, 1);

@@ -77,6 +77,7 @@ int CDF_put_att_float(int var, const char *name, float value);
 int CDF_put_att_double(int var, const char *name, double value);
 int CDF_put_att_int(int var, const char *name, int value);
 int CDF_put_att_byte(int var, const char *name, int value);
+int CDF_put_att_char(int var, const char *name, char value);
 /* netCDF-4 files only: stores the variable in chunks of recs records,
  * compressed at level (1..9, 0: not compressed) with the shuffle filter.
  * 0 or -1. */
