@@ -76,3 +76,18 @@ const char *sfc_report_kind(const SFC_report *r) {
   if (r->area[0] == 'R' && r->area[1] == 'S') return "RS";
   return "";
 }
+
+size_t sfc_weather_text(const SFC_report *r, char *out, size_t room) {
+  if (room == 0) return 0;
+  size_t n = strnlen(r->weather, sizeof r->weather);
+  size_t b = 0;
+  const bool metar = n > 0 && r->weather[0] == '!';
+  if (metar) b = 1;
+  while (b < n && r->weather[b] == ' ') ++b;
+  while (n > b && r->weather[n - 1] == ' ') --n;
+  size_t len = 0;
+  for (size_t i = b; i < n && len + 1 < room; ++i)
+    out[len++] = (metar && r->weather[i] == '_') ? ' ' : r->weather[i];
+  out[len] = '\0';
+  return len;
+}

@@ -125,7 +125,10 @@ const VarDef VARS[C_COUNT] = {
      nullptr},
     {"wave_height", FLOAT, OBS, "height of wind waves", "sea_surface_wind_wave_significant_height",
      "m", nullptr},
-    {"present_weather", CHAR, OBS_WX, "present weather as reported", nullptr, nullptr, nullptr},
+    {"present_weather", CHAR, OBS_WX,
+     "present weather as reported: METAR groups, a WMO code 4677 number or surface-airways "
+     "letters",
+     nullptr, nullptr, nullptr},
     {"present_weather_code", BYTE, OBS, "present weather, WMO code table 4677", nullptr, nullptr,
      nullptr},
     {"cloud_base_height", FLOAT, OBS_LAYER, "height of the cloud layer base above ground",
@@ -327,10 +330,9 @@ int sfc_cf_write(const SFC_report *r, long n, const Date &file_date, const char 
   const size_t wlen = strnlen(r->weather, sizeof r->weather);
   memcpy(wx, r->weather, wlen);
   wx[wlen] = '\0';
-  size_t lead = 0;
-  while (wx[lead] == ' ') ++lead;
-  put_text(C_WX, wx + lead, wlen - lead);
   *C.blk.b(C.col[C_WX_CODE]) = (signed char)WX_weather_wmo(wx);
+  char plain[sizeof r->weather + 1];
+  put_text(C_WX, plain, sfc_weather_text(r, plain, sizeof plain));
 
   const int nl = r->num_cld < 0 ? 0 : (r->num_cld > LAYERS ? (int)LAYERS : r->num_cld);
   float *base = C.blk.f(C.col[C_CLD_BASE]);

@@ -161,7 +161,8 @@ int sfc_csv_row(char *out, size_t room, const SFC_report *rp, const Date &file_d
   const size_t wlen = strnlen(rp->weather, sizeof rp->weather);
   memcpy(wx, rp->weather, wlen);
   wx[wlen] = '\0';
-  text(r, wx, wlen);
+  char plain[sizeof rp->weather + 1];
+  text(r, plain, sfc_weather_text(rp, plain, sizeof plain));
   integer(r, WX_weather_wmo(wx));
 
   const int nl = rp->num_cld < 0 ? 0 : (rp->num_cld > 5 ? 5 : rp->num_cld);

@@ -68,6 +68,12 @@ int sfc_obs_time(const Date &file_date, int hhmm, int64_t *secs);
  * record does not tell. */
 const char *sfc_report_kind(const SFC_report *r);
 
+/* The weather text of a record for people: METAR groups as reported with
+ * blanks between them ("-SHRA BR" for "!-SHRA_BR"), the other forms as
+ * stored, blanks around dropped; into out (room bytes, terminated). Its
+ * length. */
+size_t sfc_weather_text(const SFC_report *r, char *out, size_t room);
+
 /* A WMO number that names a station: 99999 and below 1 stand for none. */
 inline bool sfc_wmo_known(int wmo) { return wmo > 0 && wmo < 99999; }
 
