@@ -348,6 +348,10 @@ int CDF_def_compress(int var, long recs, int level) {
   /* the version-4 calls return a status rather than -1 */
   int status = nc_def_var_chunking(S.fd, var, NC_CHUNKED, chunks);
   if (status == NC_NOERR && level > 0) status = nc_def_var_deflate(S.fd, var, 1, 1, level);
+  /* Blocks are written whole chunk by chunk and never read back: a chunk
+   * cache would only hold memory, the library's default some megabytes a
+   * variable. */
+  if (status == NC_NOERR) status = nc_set_var_chunk_cache(S.fd, var, 0, 0, 1.0f);
   if (status != NC_NOERR) {
     ncerr = status;
     return check_var(-1, "CDF_def_compress", var);

@@ -48,6 +48,7 @@ struct Lib {
   /* optional: null when the library has no netCDF-4 */
   decltype(&::nc_def_var_chunking) def_var_chunking = nullptr;
   decltype(&::nc_def_var_deflate) def_var_deflate = nullptr;
+  decltype(&::nc_set_var_chunk_cache) set_var_chunk_cache = nullptr;
 };
 Lib L;
 
@@ -91,6 +92,7 @@ void load() {
   }
   bind(&L.def_var_chunking, "nc_def_var_chunking");
   bind(&L.def_var_deflate, "nc_def_var_deflate");
+  bind(&L.set_var_chunk_cache, "nc_set_var_chunk_cache");
   /* what was set before the library came carries over */
   *L.opts = no_opts;
 }
@@ -173,6 +175,10 @@ int open_buffered(const char *path, int mode, size_t bufsize, int *ncidp) {
   return L.open_buffered(path, mode, &hint, ncidp);
 }
 int setfill(int ncid, int fillmode) { return loaded() ? L.setfill(ncid, fillmode) : absent(); }
+int set_var_chunk_cache(int ncid, int varid, size_t size, size_t nelems, float preemption) {
+  if (!loaded() || !L.set_var_chunk_cache) return NC_ENOTBUILT;
+  return L.set_var_chunk_cache(ncid, varid, size, nelems, preemption);
+}
 const char *strerror(int status) {
   return loaded() ? L.strerror(status) : "the netCDF library could not be loaded";
 }

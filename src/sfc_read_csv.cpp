@@ -124,15 +124,15 @@ int sfc_csv_row(char *out, size_t room, const SFC_report *rp, const Date &file_d
   text(r, kind, strlen(kind));
   if (sfc_wmo_known(rp->wmo)) integer(r, rp->wmo);
   else r->sep();
-  num(r, rp->lat, 4);
-  num(r, rp->lon, 4);
+  num(r, rp->lat, 3);
+  num(r, rp->lon, 3);
   num(r, rp->elev, 1);
   celsius(r, rp->t);
   celsius(r, rp->td);
   num(r, rp->w_dir, 0);
   amount(r, rp->w_spd, 1);
   amount(r, rp->w_gust, 1);
-  amount(r, rp->vis, 4);
+  amount(r, rp->vis, 3);
   num(r, rp->pmb, 1);
   num(r, rp->alt, 3); /* QNH in hPa converted has more than two decimals */
   if (rp->ptend_t >= 0 && rp->ptend_t <= 9) integer(r, rp->ptend_t);

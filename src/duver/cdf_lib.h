@@ -46,6 +46,7 @@ const char *strerror(int status);
  * without netCDF-4. */
 int def_var_chunking(int ncid, int varid, int storage, const size_t *chunksizesp);
 int def_var_deflate(int ncid, int varid, int shuffle, int deflate, int deflate_level);
+int set_var_chunk_cache(int ncid, int varid, size_t size, size_t nelems, float preemption);
 }  // namespace cdf_lib
 
 #ifndef DUVER_CDF_LIB_SELF
@@ -71,6 +72,7 @@ int def_var_deflate(int ncid, int varid, int shuffle, int deflate, int deflate_l
 #define nc_strerror cdf_lib::strerror
 #define nc_def_var_chunking cdf_lib::def_var_chunking
 #define nc_def_var_deflate cdf_lib::def_var_deflate
+#define nc_set_var_chunk_cache cdf_lib::set_var_chunk_cache
 #endif
 
 #endif
