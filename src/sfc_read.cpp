@@ -107,6 +107,10 @@ struct SfcState {
   SfcBlock blk;             /* cdf2 records not yet written */
   int col[V_COUNT];         /* the block's column of each cdf2 variable */
   const char *text = "";    /* raw text of the next report (SFC_set_text) */
+  /* cdf2 time labels by report time hhmm, made once a file: many reports
+   * of an hour share their time, and a label costs a formatted print */
+  char label[2401][DATE_LABEL_LEN];
+  bool have_label[2401];
 };
 SfcState S;
 
@@ -765,6 +769,7 @@ constexpr unsigned char FILL_BYTE_BITS = 0x81;
 /* One column a variable of the file, as wide as its record. */
 void cdf_columns() {
   S.blk.clear();
+  memset(S.have_label, 0, sizeof S.have_label);
   for (int v = 0; v < V_COUNT; ++v) {
     const CdfVarDef &d = CDF_VARS[v];
     const int id = S.var_id[v];
@@ -810,17 +815,22 @@ int cdf_write(const SFC_report *r, long n) {
    * file's hour goes back across the hour (and midnight); a time without a
    * value is left unwritten. */
   if (r->time != MISSING) {
-    Date d = S.file_date;
-    d.min = r->time % 100;
-    int rep_hour = r->time / 100;
-    if (rep_hour != S.file_date.hour) {
-      int64_t secs = DATE_num_sec(&d);
-      if ((rep_hour + 1) % 24 == S.file_date.hour) secs -= 3600;
-      DATE_get_gmdate(&secs, &d);
+    const bool memo = r->time >= 0 && r->time <= 2400;
+    char own[DATE_LABEL_LEN];
+    char *label = memo ? S.label[r->time] : own;
+    if (!memo || !S.have_label[r->time]) {
+      Date d = S.file_date;
+      d.min = r->time % 100;
+      int rep_hour = r->time / 100;
+      if (rep_hour != S.file_date.hour) {
+        int64_t secs = DATE_num_sec(&d);
+        if ((rep_hour + 1) % 24 == S.file_date.hour) secs -= 3600;
+        DATE_get_gmdate(&secs, &d);
+      }
+      DATE_make_label(&d, label);
+      if (memo) S.have_label[r->time] = true;
     }
-    char label[DATE_LABEL_LEN];
-    DATE_make_label(&d, label);
-    cdf_text(V_TIME, label, sizeof label);
+    cdf_text(V_TIME, label, DATE_LABEL_LEN);
   }
 
   cdf_float(V_LAT, r->lat);
