@@ -2135,8 +2135,11 @@ constexpr OutFilePrefix OUT_FILE_PREFIXES[] = {
     {"zel4", false, SFC_ZEL4, "sfc_cvt_zel"},   {"xml", true, SFC_XML, "sfc_cvt_xml"},
     {"cdf1", false, SFC_CDF1, "sfc_cvt_cdf"},   {"cdf2", false, SFC_CDF2, "sfc_cvt_cdf"},
     {"zel", false, SFC_ZEL, "sfc_cvt_zel"},     {"cdf", false, SFC_CDF2, "sfc_cvt_cdf"},
-    {"quorix", false, SFC_QUORIX, "sfc_cvt_quorix"}, {"cf", false, SFC_CF, "sfc_cvt_cf"},
-    {"csv", false, SFC_CSV, "sfc_cvt_csv"},
+    {"quorix", false, SFC_QUORIX, "sfc_cvt_quorix"},
+    /* The later layouts take a name only behind ":", so that a file name
+     * such as "cfg.txt" or "csvdata" is not read as a layout. */
+    {"cf:", false, SFC_CF, "sfc_cvt_cf"},     {"cf", true, SFC_CF, "sfc_cvt_cf"},
+    {"csv:", false, SFC_CSV, "sfc_cvt_csv"},  {"csv", true, SFC_CSV, "sfc_cvt_csv"},
 };
 
 bool is_text_type(int type) { return type >= SFC_SHORT && type <= SFC_ZEL; }
@@ -2349,7 +2352,8 @@ int SFC_cvt_out_file(const Date *date) {
       continue;
     }
     Run.file_type = hit->type;
-    size_t skip = strlen(hit->prefix) + 1;
+    size_t skip = strlen(hit->prefix);
+    if (skip > 0 && hit->prefix[skip - 1] != ':') skip++; /* the separator */
     /* "zel:" with nothing behind the separator names no file either */
     copy_field(name, strlen(item) > skip ? item + skip : hit->conv, sizeof name);
   }

@@ -285,6 +285,10 @@ TEST_F(E2E, OutFileItemsChooseTypeAndName) {
       {"-ou xml -of mine.dat", "mine.dat", "<zelsfc"},  /* no prefix: the name, type kept */
       {"-of xml", "24010518_sao.xml", "<zelsfc"},
       {"-of ZEL:", kText.c_str(), "ZELSFC\n"},          /* a separator and no name */
+      {"-of cf:day/h.nc", "day/h.nc", "\x89HDF"},        /* netCDF-4 */
+      {"-of csv:t.csv", "t.csv", "time,station_id,report_type,"},
+      {"-ou csv -of csvdata.txt", "csvdata.txt", "time,"}, /* a name, not a layout */
+      {"-ou zel -of cfg.txt", "cfg.txt", "ZELSFC\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);
