@@ -19,7 +19,7 @@ int SfcBlock::add(int var, int size, long per_rec, unsigned char fill) {
   col.per_rec = per_rec < 1 ? 1 : per_rec;
   col.row_bytes = (size_t)size * (size_t)col.per_rec;
   col.fill = fill;
-  col.data.resize(col.row_bytes * ROWS);
+  col.data.assign(col.row_bytes * ROWS, fill);
   cols_.push_back(std::move(col));
   return (int)cols_.size() - 1;
 }
@@ -28,17 +28,19 @@ int SfcBlock::begin(long n) {
   int status = 0;
   if (nrows_ > 0 && (nrows_ == ROWS || n != first_ + nrows_)) status = flush();
   if (nrows_ == 0) first_ = n;
-  ++nrows_;
-  for (Column &col : cols_)
-    memset(&col.data[(size_t)(nrows_ - 1) * col.row_bytes], col.fill, col.row_bytes);
+  ++nrows_; /* its row holds fill bytes: flush leaves them so */
   return status;
 }
 
+/* The rows written go back to fill bytes: one memset a column and block
+ * rather than one a column and record. */
 int SfcBlock::flush() {
   int status = 0;
-  if (nrows_ > 0)
-    for (const Column &col : cols_)
-      if (CDF_put_block(col.var, first_, nrows_, col.data.data()) != 0) status = -1;
+  for (Column &col : cols_) {
+    if (nrows_ == 0) break;
+    if (CDF_put_block(col.var, first_, nrows_, col.data.data()) != 0) status = -1;
+    memset(col.data.data(), col.fill, (size_t)nrows_ * col.row_bytes);
+  }
   nrows_ = 0;
   return status;
 }

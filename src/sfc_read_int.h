@@ -24,8 +24,8 @@ class SfcBlock {
 
   /* Drops every column and row. */
   void clear();
-  /* A column of per_rec values of size bytes each for variable var; a new
-   * row starts as fill bytes. The slot to address the column with. */
+  /* A column of per_rec values of size bytes each for variable var; every
+   * new row starts as fill bytes. The slot to address the column with. */
   int add(int var, int size, long per_rec, unsigned char fill);
   /* Starts the row of record n, writing the rows held first when the block
    * is full or n does not follow the last row. 0, or -1 when that write
