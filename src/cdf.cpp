@@ -349,9 +349,10 @@ int CDF_def_compress(int var, long recs, int level) {
   int status = nc_def_var_chunking(S.fd, var, NC_CHUNKED, chunks);
   if (status == NC_NOERR && level > 0) status = nc_def_var_deflate(S.fd, var, 1, 1, level);
   /* Blocks are written whole chunk by chunk and never read back: a chunk
-   * cache would only hold memory, the library's default some megabytes a
-   * variable. */
-  if (status == NC_NOERR) status = nc_set_var_chunk_cache(S.fd, var, 0, 0, 1.0f);
+   * cache would only hold memory (with the library's default the process
+   * grew by about a megabyte a block). One byte holds no chunk, so chunks
+   * go straight to the file; a size of 0 would mean the default. */
+  if (status == NC_NOERR) status = nc_set_var_chunk_cache(S.fd, var, 1, 1, 1.0f);
   if (status != NC_NOERR) {
     ncerr = status;
     return check_var(-1, "CDF_def_compress", var);
