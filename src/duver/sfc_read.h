@@ -50,7 +50,8 @@ int SFC_chktype(const char *filename);
 /* Opens filename with access 0, 1 or 2 as type *f_type (0: take the type of
  * the existing file). Append continues text files in their own type (so
  * "zel" goes on as 3, "short" as 2) and cdf2 files; xml and quorix files
- * cannot be appended to. *f_type may be changed. Descriptor, or -1. */
+ * cannot be appended to, cf and csv files can only be created. *f_type may
+ * be changed. Descriptor, or -1. */
 int SFC_open(const char *filename, int f_access, int *f_type);
 
 /* Writes the header of a file just created: 0, or -1 for a type without a
@@ -64,9 +65,11 @@ int SFC_putinfo(int cvt_fd, SFC_info *info);
 int SFC_getinfo(int cvt_fd, SFC_info *info);
 
 /* Writes one report in the layout of the open file. rep_type is not used;
- * *statnum is the record index of the netCDF layout (the caller advances
+ * *statnum is the record index of the netCDF layouts (the caller advances
  * it). 0 when written; -1 when no file is open, the type has no record
- * writer or the write failed. */
+ * writer or the write failed. The netCDF layouts gather records and write
+ * them a block at a time (and at close): a failed library write shows in
+ * the write that starts the next block, or in SFC_close. */
 int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
 
 /* The raw text of the report written next, for the layouts that store it
