@@ -41,7 +41,9 @@ void write_layout(benchmark::State &state) {
 
 }  // namespace
 
-/* Layouts: 1 short, 2 zel3, 3 zel4, 4 zel, 12 cdf2, 41 quorix, 51 xml. */
+/* Layouts: 1 short, 2 zel3, 3 zel4, 4 zel, 12 cdf2, 13 cf, 41 quorix, 51 xml,
+ * 52 csv. The netCDF layouts write a block of records at a time, so the
+ * figure is the mean over blocks. */
 BENCHMARK(write_layout)
     ->ArgName("type")
     ->Arg(SFC_SHORT)
@@ -49,5 +51,7 @@ BENCHMARK(write_layout)
     ->Arg(SFC_ZEL4)
     ->Arg(SFC_ZEL)
     ->Arg(SFC_CDF2)
+    ->Arg(SFC_CF)
     ->Arg(SFC_QUORIX)
-    ->Arg(SFC_XML);
+    ->Arg(SFC_XML)
+    ->Arg(SFC_CSV);

@@ -32,8 +32,15 @@ echo
 echo "== duver -ba -me +mess -ou cdf $INPUT"
 run -me +mess -ou cdf "$INPUT" | grep -E '^(Creating|Summary)'
 echo
+echo "== duver -ba -me +mess -ou cf $INPUT"
+run -me +mess -ou cf "$INPUT" | grep -E '^(Creating|Summary)'
+echo
+echo "== duver -ba -me +mess -ou csv $INPUT"
+run -me +mess -ou csv "$INPUT" | grep -E '^(Creating|Summary)'
+echo
 echo "Output files:"
-for f in "$OUT"/20010600_sao.txt "$OUT"/20010600_sao.cdf; do
+for f in "$OUT"/20010600_sao.txt "$OUT"/20010600_sao.cdf "$OUT"/2020010600_sao_cf.nc \
+  "$OUT"/2020010600_sao.csv; do
   printf '  %-60s %9d bytes\n' "$f" "$(stat -c %s "$f")"
 done
 echo
@@ -49,3 +56,12 @@ if command -v ncdump >/dev/null; then
 else
   echo "  (ncdump not installed)"
 fi
+echo
+echo "The CF netCDF file (a few of its variables, ncdump -h):"
+if command -v ncdump >/dev/null; then
+  ncdump -h "$OUT/2020010600_sao_cf.nc" | grep -E '^\s+(double|float|int|char|byte) ' | head -8
+  echo "   ... open it with xarray: xr.open_dataset(\"$OUT/2020010600_sao_cf.nc\")"
+fi
+echo
+echo "The CSV file (the header and the first row, cut at 150 characters):"
+head -2 "$OUT/2020010600_sao.csv" | cut -c1-150

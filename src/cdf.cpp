@@ -88,6 +88,23 @@ long last_dim_len(int var) {
   return len;
 }
 
+/* The library's I/O buffer for files being written: large enough to hold
+ * a block of records (SfcBlock), so that writing a block a variable at a
+ * time does not read and write each page of the file once a variable. */
+constexpr size_t IO_BUFFER = 4 << 20;
+
+/* Creates or opens for writing with the large buffer; the id or -1. */
+int buffered(const char *filename, int mode, bool create, const char *site) {
+  int id = -1;
+  int status = create ? cdf_lib::create_buffered(filename, mode, IO_BUFFER, &id)
+                      : cdf_lib::open_buffered(filename, mode, IO_BUFFER, &id);
+  if (status != NC_NOERR) {
+    ncerr = status;
+    return check(-1, site, filename);
+  }
+  return id;
+}
+
 }  // namespace
 
 int CDF_set_fd(int val) {
@@ -108,8 +125,8 @@ int CDF_open(const char *filename, int access) {
   int id = -1;
   switch (access) {
     case 0: id = check(ncopen(filename, NC_NOWRITE), "CDF_open", filename); break;
-    case 1: id = check(nccreate(filename, NC_CLOBBER), "CDF_open", filename); break;
-    case 2: id = check(ncopen(filename, NC_WRITE), "CDF_open", filename); break;
+    case 1: id = buffered(filename, NC_CLOBBER, true, "CDF_open"); break;
+    case 2: id = buffered(filename, NC_WRITE, false, "CDF_open"); break;
     default: return -1;
   }
   S.fd = id;
@@ -268,3 +285,116 @@ int CDF_put_str(int var, const char *str) {
 }
 
 int CDF_get_errors() { return S.errors; }
+
+int CDF_create(const char *filename, int nc4) {
+  apply_options();
+  S.errors = 0;
+  S.cache_fd = -1;
+  int mode = NC_CLOBBER | (nc4 ? NC_NETCDF4 | NC_CLASSIC_MODEL : 0);
+  S.fd = buffered(filename, mode, true, "CDF_create");
+  return S.fd;
+}
+
+int CDF_set_nofill() {
+  if (S.fd == -1) return -1;
+  return check(ncsetfill(S.fd, NC_NOFILL), "CDF_set_nofill", "file") == -1 ? -1 : 0;
+}
+
+int CDF_def_double_var(const char *name) { return def_var(name, NC_DOUBLE, "CDF_def_double_var"); }
+int CDF_def_int_var(const char *name) { return def_var(name, NC_INT, "CDF_def_int_var"); }
+
+namespace {
+int put_att(int var, const char *name, nc_type type, int len, const void *value) {
+  if (S.fd == -1 || var == -1) return 0;
+  return check_var(ncattput(S.fd, var, name, type, len, value), "CDF_put_att", var) == -1 ? -1 : 0;
+}
+}  // namespace
+
+int CDF_put_att_text(int var, const char *name, const char *value) {
+  return put_att(var, name, NC_CHAR, (int)strlen(value), value);
+}
+int CDF_put_att_float(int var, const char *name, float value) {
+  return put_att(var, name, NC_FLOAT, 1, &value);
+}
+int CDF_put_att_double(int var, const char *name, double value) {
+  return put_att(var, name, NC_DOUBLE, 1, &value);
+}
+int CDF_put_att_int(int var, const char *name, int value) {
+  return put_att(var, name, NC_INT, 1, &value);
+}
+int CDF_put_att_byte(int var, const char *name, int value) {
+  const signed char b = static_cast<signed char>(value);
+  return put_att(var, name, NC_BYTE, 1, &b);
+}
+
+int CDF_put_att_char(int var, const char *name, char value) {
+  return put_att(var, name, NC_CHAR, 1, &value);
+}
+
+int CDF_def_compress(int var, long recs, int level) {
+  if (S.fd == -1 || var == -1) return -1;
+  int ndims = 0;
+  int dims[NC_MAX_VAR_DIMS];
+  if (check_var(ncvarinq(S.fd, var, nullptr, nullptr, &ndims, dims, nullptr), "CDF_def_compress",
+                var) == -1)
+    return -1;
+  size_t chunks[NC_MAX_VAR_DIMS];
+  for (int k = 0; k < ndims; ++k) {
+    long len = 1;
+    if (k > 0 && check_var(ncdiminq(S.fd, dims[k], nullptr, &len), "CDF_def_compress", var) == -1)
+      return -1;
+    chunks[k] = k == 0 ? (size_t)recs : (size_t)len;
+  }
+  /* the version-4 calls return a status rather than -1 */
+  int status = nc_def_var_chunking(S.fd, var, NC_CHUNKED, chunks);
+  if (status == NC_NOERR && level > 0) status = nc_def_var_deflate(S.fd, var, 1, 1, level);
+  /* Blocks are written whole chunk by chunk and never read back: a chunk
+   * cache would only hold memory (with the library's default the process
+   * grew by about a megabyte a block). One byte holds no chunk, so chunks
+   * go straight to the file; a size of 0 would mean the default. */
+  if (status == NC_NOERR) status = nc_set_var_chunk_cache(S.fd, var, 1, 1, 1.0f);
+  if (status != NC_NOERR) {
+    ncerr = status;
+    return check_var(-1, "CDF_def_compress", var);
+  }
+  return 0;
+}
+
+long CDF_get_rec_size(int var) {
+  if (S.fd == -1 || var == -1) return -1;
+  int ndims = 0;
+  int dims[NC_MAX_VAR_DIMS];
+  if (check_var(ncvarinq(S.fd, var, nullptr, nullptr, &ndims, dims, nullptr), "CDF_get_rec_size",
+                var) == -1 ||
+      ndims < 1)
+    return -1;
+  long size = 1;
+  for (int k = 1; k < ndims; ++k) {
+    long len = 0;
+    if (check_var(ncdiminq(S.fd, dims[k], nullptr, &len), "CDF_get_rec_size", var) == -1)
+      return -1;
+    size *= len;
+  }
+  return size;
+}
+
+int CDF_put_block(int var, long rec0, long nrec, const void *data) {
+  if (S.fd == -1 || var == -1) return 0;
+  if (nrec <= 0) return 0;
+  int ndims = 0;
+  int dims[NC_MAX_VAR_DIMS];
+  if (check_var(ncvarinq(S.fd, var, nullptr, nullptr, &ndims, dims, nullptr), "CDF_put_block",
+                var) == -1)
+    return -1;
+  if (ndims < 1 || ndims > CDF_MAX_DIMS) return -1;
+  long start[CDF_MAX_DIMS];
+  long count[CDF_MAX_DIMS];
+  start[0] = rec0;
+  count[0] = nrec;
+  for (int k = 1; k < ndims; ++k) {
+    start[k] = 0;
+    if (check_var(ncdiminq(S.fd, dims[k], nullptr, &count[k]), "CDF_put_block", var) == -1)
+      return -1;
+  }
+  return check_var(ncvarput(S.fd, var, start, count, data), "CDF_put_block", var) == -1 ? -1 : 0;
+}

@@ -41,7 +41,14 @@ struct Lib {
   decltype(&::ncvarinq) varinq = nullptr;
   decltype(&::ncvarput1) varput1 = nullptr;
   decltype(&::ncvarput) varput = nullptr;
+  decltype(&::ncsetfill) setfill = nullptr;
+  decltype(&::nc__create) create_buffered = nullptr;
+  decltype(&::nc__open) open_buffered = nullptr;
   decltype(&::nc_strerror) strerror = nullptr;
+  /* optional: null when the library has no netCDF-4 */
+  decltype(&::nc_def_var_chunking) def_var_chunking = nullptr;
+  decltype(&::nc_def_var_deflate) def_var_deflate = nullptr;
+  decltype(&::nc_set_var_chunk_cache) set_var_chunk_cache = nullptr;
 };
 Lib L;
 
@@ -74,7 +81,8 @@ void load() {
             bind(&L.attput, "ncattput") && bind(&L.attinq, "ncattinq") &&
             bind(&L.attget, "ncattget") && bind(&L.vardef, "ncvardef") &&
             bind(&L.varid, "ncvarid") && bind(&L.varinq, "ncvarinq") &&
-            bind(&L.varput1, "ncvarput1") && bind(&L.varput, "ncvarput") &&
+            bind(&L.varput1, "ncvarput1") && bind(&L.varput, "ncvarput") && bind(&L.setfill, "ncsetfill") &&
+            bind(&L.create_buffered, "nc__create") && bind(&L.open_buffered, "nc__open") &&
             bind(&L.strerror, "nc_strerror");
   if (!ok) {
     MESS_print(M_WARN, "CDF: The netCDF library %s lacks a needed call\n", DUVER_NETCDF_SONAME);
@@ -82,6 +90,9 @@ void load() {
     L.tried = true;
     return;
   }
+  bind(&L.def_var_chunking, "nc_def_var_chunking");
+  bind(&L.def_var_deflate, "nc_def_var_deflate");
+  bind(&L.set_var_chunk_cache, "nc_set_var_chunk_cache");
   /* what was set before the library came carries over */
   *L.opts = no_opts;
 }
@@ -142,6 +153,31 @@ int varput1(int ncid, int varid, const long *indexp, const void *op) {
 }
 int varput(int ncid, int varid, const long *startp, const long *countp, const void *op) {
   return loaded() ? L.varput(ncid, varid, startp, countp, op) : absent();
+}
+/* The netCDF-4 calls return the library's status (NC_NOERR or an error
+ * code), as the version-4 interface does. */
+int def_var_chunking(int ncid, int varid, int storage, const size_t *chunksizesp) {
+  if (!loaded() || !L.def_var_chunking) return NC_ENOTBUILT;
+  return L.def_var_chunking(ncid, varid, storage, chunksizesp);
+}
+int def_var_deflate(int ncid, int varid, int shuffle, int deflate, int deflate_level) {
+  if (!loaded() || !L.def_var_deflate) return NC_ENOTBUILT;
+  return L.def_var_deflate(ncid, varid, shuffle, deflate, deflate_level);
+}
+int create_buffered(const char *path, int cmode, size_t bufsize, int *ncidp) {
+  if (!loaded()) return NC_ENOTNC;
+  size_t hint = bufsize;
+  return L.create_buffered(path, cmode, 0, &hint, ncidp);
+}
+int open_buffered(const char *path, int mode, size_t bufsize, int *ncidp) {
+  if (!loaded()) return NC_ENOTNC;
+  size_t hint = bufsize;
+  return L.open_buffered(path, mode, &hint, ncidp);
+}
+int setfill(int ncid, int fillmode) { return loaded() ? L.setfill(ncid, fillmode) : absent(); }
+int set_var_chunk_cache(int ncid, int varid, size_t size, size_t nelems, float preemption) {
+  if (!loaded() || !L.set_var_chunk_cache) return NC_ENOTBUILT;
+  return L.set_var_chunk_cache(ncid, varid, size, nelems, preemption);
 }
 const char *strerror(int status) {
   return loaded() ? L.strerror(status) : "the netCDF library could not be loaded";

@@ -642,6 +642,23 @@ const char *RES_get_prog() {
   return S.clargv[0];
 }
 
+size_t RES_get_cmdline(char *buf, size_t size) {
+  if (buf == nullptr || size == 0) return 0;
+  size_t len = 0;
+  buf[0] = '\0';
+  for (int i = 0; S.clargv != nullptr && i < S.clargc; i++) {
+    if (S.clargv[i] == nullptr) continue;
+    int n = snprintf(buf + len, size - len, "%s%s", i > 0 ? " " : "", S.clargv[i]);
+    if (n < 0) break;
+    len += (size_t)n;
+    if (len >= size) {
+      len = size - 1;
+      break;
+    }
+  }
+  return len;
+}
+
 char *RES_get_progname(char *buf, size_t size) {
   if (buf == nullptr) {
     buf = S.progname;

@@ -80,6 +80,7 @@ struct RunState {
   bool key_valid = false;
   bool merging = false;      /* data_tbl was created */
   TAB_table data_tbl{};      /* merge table of SFC_report records */
+  std::vector<std::string> texts; /* raw text of each entry of data_tbl, in its order */
   char outfile[FILE_NAME_LEN] = "";
   SFC_report rep{};          /* the report being decoded, reused */
   RunCounts n;
@@ -106,7 +107,8 @@ constexpr OutputKind OUTPUT_KINDS[] = {
     {"zel4", SFC_ZEL4, "sfc_cvt_zel"},   {"cdf1", SFC_CDF1, "sfc_cvt_cdf"},
     {"cdf2", SFC_CDF2, "sfc_cvt_cdf"},   {"zel", SFC_ZEL, "sfc_cvt_zel"},
     {"xml", SFC_XML, "sfc_cvt_xml"},     {"cdf", SFC_CDF2, "sfc_cvt_cdf"},
-    {"quorix", SFC_QUORIX, "sfc_cvt_quorix"},
+    {"quorix", SFC_QUORIX, "sfc_cvt_quorix"}, {"cf", SFC_CF, "sfc_cvt_cf"},
+    {"csv", SFC_CSV, "sfc_cvt_csv"},
 };
 
 /* Prefixes of an "out_file" item: the type they select and the convention
@@ -124,6 +126,10 @@ constexpr OutFilePrefix OUT_FILE_PREFIXES[] = {
     {"cdf1", false, SFC_CDF1, "sfc_cvt_cdf"},   {"cdf2", false, SFC_CDF2, "sfc_cvt_cdf"},
     {"zel", false, SFC_ZEL, "sfc_cvt_zel"},     {"cdf", false, SFC_CDF2, "sfc_cvt_cdf"},
     {"quorix", false, SFC_QUORIX, "sfc_cvt_quorix"},
+    /* The later layouts take a name only behind ":", so that a file name
+     * such as "cfg.txt" or "csvdata" is not read as a layout. */
+    {"cf:", false, SFC_CF, "sfc_cvt_cf"},     {"cf", true, SFC_CF, "sfc_cvt_cf"},
+    {"csv:", false, SFC_CSV, "sfc_cvt_csv"},  {"csv", true, SFC_CSV, "sfc_cvt_csv"},
 };
 
 bool is_text_type(int type) { return type >= SFC_SHORT && type <= SFC_ZEL; }
@@ -170,7 +176,8 @@ void warn_out_file_item(const char *item) {
 
 /* netCDF files always carry positions, so they need the station table. */
 bool needs_stations() {
-  return Run.city || Run.file_type == SFC_CDF1 || Run.file_type == SFC_CDF2;
+  return Run.city || Run.file_type == SFC_CDF1 || Run.file_type == SFC_CDF2 ||
+         Run.file_type == SFC_CF || Run.file_type == SFC_CSV;
 }
 
 /* Identifiers are compared without regard to case: upper case into a
@@ -314,7 +321,7 @@ StationReports *merge_candidates(const char *id, const SFC_report *rep) {
 
 /* Merges rep into the reports of its station held so far; a report that
  * none of them takes becomes a new entry. Nothing is written here. */
-void merge_report(const char *id, SFC_report *rep) {
+void merge_report(const char *id, SFC_report *rep, const char *text) {
   /* a table without records is a new one: forget the old index */
   if (Run.data_tbl.head_ptr == nullptr) Merged = MergeIndex();
   StationReports *st = merge_candidates(id, rep);
@@ -348,6 +355,7 @@ void merge_report(const char *id, SFC_report *rep) {
       MESS_print(M_WARN, "SFC_decode_file: Unable to add: %s\n", id);
       Run.n.lost++;
     } else {
+      Run.texts.emplace_back(text);
       MergeSlot slot{++Merged.seq, static_cast<SFC_report *>(Run.data_tbl.last_ptr->data)};
       StationReports &own = st ? *st : Merged.stations[std::string(id)];
       own.all.push_back(slot);
@@ -541,7 +549,8 @@ int SFC_cvt_out_file(const Date *date) {
       warn_out_file_item(item);
     } else {
       Run.file_type = hit->type;
-      size_t skip = strlen(hit->prefix) + 1;
+      size_t skip = strlen(hit->prefix);
+      if (skip > 0 && hit->prefix[skip - 1] != ':') skip++; /* the separator */
       /* "zel:" with nothing behind the separator names no file either */
       text = strlen(item) > skip ? item + skip : hit->conv;
     }
@@ -585,7 +594,8 @@ int SFC_save_report(int cvt_fd, SFC_report *report) {
   if (is_text_type(Run.file_type)) {
     if (!Run.save_time) report->time = MISSING;
   } else if (Run.file_type != SFC_XML && Run.file_type != SFC_QUORIX &&
-             Run.file_type != SFC_CDF1 && Run.file_type != SFC_CDF2) {
+             Run.file_type != SFC_CDF1 && Run.file_type != SFC_CDF2 &&
+             Run.file_type != SFC_CF && Run.file_type != SFC_CSV) {
     return 0;
   }
   if (!good) {
@@ -657,10 +667,12 @@ int SFC_decode_file(const char *filename) {
       SFC_print_line(M_LIST, rep);
       Run.report_key = report_hash(id, rep->type, data);
       Run.key_valid = true;
+      SFC_set_text(data);
       SFC_save_report(Run.cvt_fd, rep);
+      SFC_set_text(nullptr);
       Run.key_valid = false;
     } else {
-      merge_report(id, rep);
+      merge_report(id, rep, data);
     }
   }
   if (ferror(in.f)) {
@@ -793,16 +805,20 @@ int SFC_decode_all() {
   if (Run.update != 0) {
     MESS_print(M_OUT1, "Saving stations...\n");
     TAB_first(&Run.data_tbl);
-    while (!Run.out_failed) {
+    for (size_t k = 0; !Run.out_failed; ++k) {
       SFC_report *rep = static_cast<SFC_report *>(TAB_next(&Run.data_tbl));
       if (!rep) break;
       SFC_print_line(M_LIST, rep);
+      /* a record keeps the text of the report that opened it */
+      SFC_set_text(k < Run.texts.size() ? Run.texts[k].c_str() : "");
       SFC_save_report(Run.cvt_fd, rep);
     }
   }
 
   if (Run.merging) TAB_clear(&Run.data_tbl);
   Run.merging = false;
+  Run.texts.clear();
+  SFC_set_text(nullptr);
   if (SFC_close(Run.cvt_fd) != 0) Run.out_failed = true;
   if (Run.out_failed) Run.n.written = SFC_records_kept(Run.n.written);
   print_summary();

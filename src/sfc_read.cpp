@@ -13,9 +13,11 @@
 #include "duver/date.h"
 #include "duver/files.h"
 #include "duver/mess.h"
+#include "duver/resrc.h"
 #include "duver/sfc_dec.h"
 #include "duver/tools.h"
 #include "duver/wx_tool.h"
+#include "sfc_read_int.h"
 
 namespace {
 
@@ -109,6 +111,13 @@ struct SfcState {
   bool has_data_date = false;
   char append_datim[sizeof(SFC_info{}.datim)] = ""; /* label of a text file appended to */
   char history[sizeof DEFAULT_HISTORY]; /* what a null cmdline is set to */
+  SfcBlock blk;             /* cdf2 records not yet written */
+  int col[V_COUNT];         /* the block's column of each cdf2 variable */
+  const char *text = "";    /* raw text of the next report (SFC_set_text) */
+  /* cdf2 time labels by report time hhmm, made once a file: many reports
+   * of an hour share their time, and a label costs a formatted print */
+  char label[2401][DATE_LABEL_LEN];
+  bool have_label[2401];
 };
 SfcState S;
 
@@ -686,6 +695,8 @@ bool cdf_defined(CdfWhen when, int h) {
   return false;
 }
 
+void cdf_columns();
+
 int cdf_putinfo(SFC_info *info) {
   CDF_set_fd(S.cdf_fd);
   int before = CDF_get_errors();
@@ -725,6 +736,7 @@ int cdf_putinfo(SFC_info *info) {
   CDF_put_glob_att("history", info->cmdline);
   CDF_put_glob_att("filetime", datim);
   CDF_end_def();
+  cdf_columns();
   if (CDF_get_errors() != before) {
     note_failure("SFC_putinfo", "netCDF library error");
     return -1;
@@ -758,107 +770,153 @@ void terminated(char (&dst)[N + 1], const char (&src)[N]) {
   dst[n] = '\0';
 }
 
-/* The date of a report time hhmm: the run's hour when it was given, else
- * the file's, moved to the report's hour and minute and then by a whole
- * day where that brings it within 12 hours of the reference. */
+/* The date the records' times are placed by: the run's hour when it was
+ * given, else the file's. */
+const Date &time_ref() { return S.has_data_date ? S.data_date : S.file_date; }
+
+/* The date of a report time hhmm: the report's hour and minute on the day
+ * that brings it within 12 hours of the reference (one rule for every
+ * layout, sfc_obs_time). */
 Date record_date(int hhmm) {
-  Date ref = S.has_data_date ? S.data_date : S.file_date;
-  if (ref.min == MISSING) ref.min = 0;
-  if (ref.sec == MISSING) ref.sec = 0;
-  Date d = ref;
-  int64_t base = DATE_num_sec(&ref);
-  d.hour = hhmm / 100;
-  d.min = hhmm % 100;
-  d.sec = 0;
-  int64_t secs = DATE_num_sec(&d);
-  constexpr int64_t HALF_DAY = 12 * 3600, DAY = 24 * 3600;
-  if (secs - base >= HALF_DAY) secs -= DAY;
-  else if (secs - base < -HALF_DAY) secs += DAY;
-  DATE_get_gmdate(&secs, &d);
+  Date d = time_ref();
+  int64_t secs = 0;
+  if (sfc_obs_time(d, hhmm, &secs) == 0) {
+    DATE_get_gmdate(&secs, &d);
+  } else {
+    d.hour = hhmm / 100;
+    d.min = hhmm % 100;
+    d.sec = 0;
+  }
   return d;
 }
 
+/* The library's fill value of a byte, -127, as the bits of a row. */
+constexpr unsigned char FILL_BYTE_BITS = 0x81;
+
+/* One column a variable of the file, as wide as its record. */
+void cdf_columns() {
+  S.blk.clear();
+  memset(S.have_label, 0, sizeof S.have_label);
+  for (int v = 0; v < V_COUNT; ++v) {
+    const CdfVarDef &d = CDF_VARS[v];
+    const int id = S.var_id[v];
+    long per_rec = id == -1 ? 1 : CDF_get_rec_size(id);
+    if (id == -1 || per_rec < 1) {
+      /* a column nobody writes: as wide as the writer addresses it */
+      per_rec = d.shape == REC ? 1 : d.shape == REC_REMARKS ? 100 : d.shape == REC_TIME ? 20 : 12;
+    }
+    /* what an unwritten element holds: the library's fill value */
+    switch (d.type) {
+      case FLOAT: S.col[v] = S.blk.add(id, sizeof(float), per_rec, 0); break;
+      case BYTE: S.col[v] = S.blk.add(id, 1, per_rec, FILL_BYTE_BITS); break;
+      case CHAR: S.col[v] = S.blk.add(id, 1, per_rec, 0); break;
+    }
+  }
+}
+
+/* A terminated text into a char column: the text and its terminator, cut
+ * to the record's length. */
+void cdf_text(int v, const char *src, size_t cap) {
+  S.blk.text(S.col[v], src, strnlen(src, cap));
+}
+
+void cdf_float(int v, float value) { *S.blk.f(S.col[v]) = value; }
+
+/* Element i of a column of layers. */
+void cdf_elem_float(int v, int i, float value) {
+  if (i < S.blk.width(S.col[v])) S.blk.f(S.col[v])[i] = value;
+}
+void cdf_elem_char(int v, int i, char value) {
+  if (i < S.blk.width(S.col[v])) S.blk.c(S.col[v])[i] = value;
+}
+
 int cdf_write(const SFC_report *r, long n) {
-  const int *id = S.var_id;
   CDF_set_fd(S.cdf_fd);
   int before = CDF_get_errors();
-  CDF_set_pos(1, n);
+  S.blk.begin(n);
 
-  char text[sizeof r->comment + 1];
-  char small[sizeof r->id + 1];
-  terminated(small, r->id);
-  CDF_put_str(id[V_ID], small);
-  terminated(small, r->area);
-  CDF_put_str(id[V_REGION], small);
+  cdf_text(V_ID, r->id, sizeof r->id);
+  cdf_text(V_REGION, r->area, sizeof r->area);
 
   /* Each record carries its own observation time: the date nearest the
    * hour being converted (within 12 hours either way, across midnight when
    * needed) whose hour and minute are the report's. A time without a value
    * is left unwritten. */
   if (r->time != MISSING) {
-    Date d = record_date(r->time);
-    char label[DATE_LABEL_LEN];
-    DATE_make_label(&d, label);
-    CDF_put_str(id[V_TIME], label);
+    const bool memo = r->time >= 0 && r->time <= 2400;
+    char own[DATE_LABEL_LEN];
+    char *label = memo ? S.label[r->time] : own;
+    if (!memo || !S.have_label[r->time]) {
+      Date d = record_date(r->time);
+      DATE_make_label(&d, label);
+      if (memo) S.have_label[r->time] = true;
+    }
+    cdf_text(V_TIME, label, DATE_LABEL_LEN);
   }
 
-  CDF_put_float(id[V_LAT], r->lat);
-  CDF_put_float(id[V_LON], r->lon);
-  CDF_put_float(id[V_ELEV], r->elev);
-  CDF_put_float(id[V_T], to_celsius(r->t));
-  CDF_put_float(id[V_TD], to_celsius(r->td));
-  CDF_put_float(id[V_PSL], r->pmb);
-  CDF_put_float(id[V_ALTIM], scaled(r->alt, 33.85399));
-  CDF_put_float(id[V_SPD], scaled(r->w_spd, 0.5144));
-  CDF_put_float(id[V_DIR], r->w_dir);
-  CDF_put_float(id[V_GUST], scaled(r->w_gust, 0.5144));
-  CDF_put_float(id[V_VIS], scaled(r->vis, 1.60934));
+  cdf_float(V_LAT, r->lat);
+  cdf_float(V_LON, r->lon);
+  cdf_float(V_ELEV, r->elev);
+  cdf_float(V_T, to_celsius(r->t));
+  cdf_float(V_TD, to_celsius(r->td));
+  cdf_float(V_PSL, r->pmb);
+  cdf_float(V_ALTIM, scaled(r->alt, 33.85399));
+  cdf_float(V_SPD, scaled(r->w_spd, 0.5144));
+  cdf_float(V_DIR, r->w_dir);
+  cdf_float(V_GUST, scaled(r->w_gust, 0.5144));
+  cdf_float(V_VIS, scaled(r->vis, 1.60934));
 
   char wx[sizeof r->weather + 1];
   terminated(wx, r->weather);
-  CDF_set_pos(2, n, 0);
-  CDF_put_byte(id[V_WX], WX_weather_wmo(wx));
+  *S.blk.b(S.col[V_WX]) = static_cast<signed char>(WX_weather_wmo(wx));
   for (int i = 0; i < 4; ++i) {
-    CDF_set_pos(2, n, i);
-    CDF_put_float(id[V_ZCL], scaled(r->cld_height[i], 0.3048));
-    CDF_put_char(id[V_CC], cdf_cover(r->cld_cover[i]));
+    cdf_elem_float(V_ZCL, i, scaled(r->cld_height[i], 0.3048));
+    cdf_elem_char(V_CC, i, cdf_cover(r->cld_cover[i]));
   }
 
-  CDF_set_pos(1, n);
-  CDF_put_char(id[V_PTEND], r->ptend_t == MISSING ? '/' : (char)r->ptend_t);
-  CDF_put_float(id[V_DELP], r->ptend);
+  *S.blk.c(S.col[V_PTEND]) = r->ptend_t == MISSING ? '/' : (char)r->ptend_t;
+  cdf_float(V_DELP, r->ptend);
   if (present(r->rain24)) {
-    CDF_put_float(id[V_REFTIME], 24);
-    CDF_put_float(id[V_PRECIP], scaled(r->rain24, 25.4));
+    cdf_float(V_REFTIME, 24);
+    cdf_float(V_PRECIP, scaled(r->rain24, 25.4));
   } else {
-    CDF_put_float(id[V_REFTIME], 6);
-    CDF_put_float(id[V_PRECIP], scaled(r->rain6, 25.4));
+    cdf_float(V_REFTIME, 6);
+    cdf_float(V_PRECIP, scaled(r->rain6, 25.4));
   }
-  CDF_put_float(id[V_TMAX], to_celsius(r->max_t));
-  CDF_put_float(id[V_TMIN], to_celsius(r->min_t));
-  CDF_put_float(id[V_TMAX6], to_celsius(r->max6_t));
-  CDF_put_float(id[V_TMIN6], to_celsius(r->min6_t));
-  CDF_put_float(id[V_SNOW], scaled(r->scover, 25.4));
-  CDF_put_float(id[V_SUNSHINE], r->solar);
+  cdf_float(V_TMAX, to_celsius(r->max_t));
+  cdf_float(V_TMIN, to_celsius(r->min_t));
+  cdf_float(V_TMAX6, to_celsius(r->max6_t));
+  cdf_float(V_TMIN6, to_celsius(r->min6_t));
+  cdf_float(V_SNOW, scaled(r->scover, 25.4));
+  cdf_float(V_SUNSHINE, r->solar);
 
   for (int i = 0; i < 3; ++i) {
-    CDF_set_pos(2, n, i);
     char c = code_char(r->cld_type[i]);
-    CDF_put_char(id[V_CLOUDTYPE], c == ' ' ? '/' : c);
+    cdf_elem_char(V_CLOUDTYPE, i, c == ' ' ? '/' : c);
   }
 
-  CDF_set_pos(1, n);
-  CDF_put_float(id[V_SST], r->sst);
-  CDF_put_float(id[V_WAVE_PER], r->wav_per);
-  CDF_put_float(id[V_WAVE_HGT], r->wav_hgt);
-  terminated(text, r->comment);
-  CDF_put_str(id[V_REMARKS], text);
+  cdf_float(V_SST, r->sst);
+  cdf_float(V_WAVE_PER, r->wav_per);
+  cdf_float(V_WAVE_HGT, r->wav_hgt);
+  cdf_text(V_REMARKS, r->comment, sizeof r->comment);
 
   if (CDF_get_errors() != before) {
     note_failure("SFC_write", "netCDF library error");
     return -1;
   }
   return 0;
+}
+
+/* Writes the records held; 0 or -1. */
+int cdf_flush() {
+  if (S.file_type == SFC_CF) {
+    if (sfc_cf_flush() == 0) return 0;
+  } else {
+    CDF_set_fd(S.cdf_fd);
+    if (S.blk.flush() == 0) return 0;
+  }
+  note_failure("SFC_write", "netCDF library error");
+  return -1;
 }
 
 int cdf_getinfo(SFC_info *info) {
@@ -880,6 +938,7 @@ int cdf_getinfo(SFC_info *info) {
     S.remark_len = len < 0 ? 0 : len;
     for (int v = 0; v < V_COUNT; ++v) S.var_id[v] = CDF_get_var(CDF_VARS[v].name);
     CDF_get_glob_att("filetime", info->datim, sizeof info->datim);
+    cdf_columns();
   }
   CDF_print_errors(1);
   return 0;
@@ -1011,6 +1070,9 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
     case SFC_ZEL4:
     case SFC_ZEL:
     case SFC_XML:
+    case SFC_CSV:
+      if (*f_type == SFC_CSV && f_access != SFC_CREATE)
+        return fail_open(filename, "a csv file can only be created");
       if (f_access == SFC_READ) {
         mode = "r";
       } else if (f_access == SFC_CREATE) {
@@ -1027,6 +1089,17 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       else if (f_access == SFC_CREATE) mode = "wb";
       else return fail_open(shown, "not a converted data file that can be appended to");
       break;
+    case SFC_CF: {
+      if (f_access != SFC_CREATE) return fail_open(filename, "a cf file can only be created");
+      FILE_make_dir(filename, 1);
+      int id = CDF_create(filename, SFC_CF_NC4);
+      if (id == -1) return fail_open(filename, "not created as netCDF");
+      CDF_set_nofill(); /* the block writer writes every element */
+      S.cdf_fd = id;
+      S.file_type = *f_type;
+      S.file_access = f_access;
+      return id;
+    }
     case SFC_CDF1:
     case SFC_CDF2: {
       if (f_access < SFC_READ || f_access > SFC_APPEND) return fail_open(shown, "bad access");
@@ -1058,6 +1131,9 @@ int SFC_open(const char *filename, int f_access, int *f_type) {
       CDF_print_errors(1);
       if (id == -1) return fail_open(shown, "not opened as netCDF");
       for (int &v : S.var_id) v = -1;
+      S.blk.clear();
+      /* the block writer writes every element of the records it adds */
+      if (f_access != SFC_READ && *f_type == SFC_CDF2) CDF_set_nofill();
       S.cdf_fd = id;
       S.file_type = *f_type;
       S.file_access = f_access;
@@ -1107,6 +1183,26 @@ int SFC_putinfo(int, SFC_info *info) {
       break;
     }
     case SFC_CDF2: return cdf_putinfo(info);
+    case SFC_CF: {
+      char datim[sizeof info->datim + 1];
+      snprintf(datim, sizeof datim, "%.*s", dlen, info->datim);
+      /* "history": when and by which command the file was made */
+      char history[1024];
+      int64_t now = 0;
+      DATE_get_time(&now);
+      Date t;
+      DATE_get_gmdate(&now, &t);
+      int n = snprintf(history, sizeof history, "%04d-%02d-%02dT%02d:%02d:%02dZ: ", t.year,
+                       t.month, t.day, t.hour, t.min, t.sec);
+      if (n < 0 || n >= (int)sizeof history) n = 0;
+      if (RES_get_cmdline(history + n, sizeof history - n) == 0)
+        snprintf(history + n, sizeof history - n, "%s", DEFAULT_HISTORY);
+      CDF_set_fd(S.cdf_fd);
+      if (sfc_cf_putinfo(history, datim) == 0) return 0;
+      note_failure("SFC_putinfo", "netCDF library error");
+      return -1;
+    }
+    case SFC_CSV: put(&l, "%s", sfc_csv_header()); break;
     default: return -1;
   }
   int status = write_line(&l, "SFC_putinfo");
@@ -1178,6 +1274,7 @@ long SFC_records_kept(long sent) {
 void SFC_set_data_date(const Date *date) {
   S.has_data_date = date != nullptr;
   if (date) S.data_date = *date;
+  memset(S.have_label, 0, sizeof S.have_label); /* labels follow the new hour */
 }
 
 void SFC_set_shown_name(const char *name) {
@@ -1197,6 +1294,21 @@ int SFC_write(int, const SFC_report *report, int, int *statnum) {
     case SFC_XML: return write_xml(report);
     case SFC_QUORIX: return write_quorix(report);
     case SFC_CDF2: return statnum != nullptr ? cdf_write(report, *statnum) : -1;
+    case SFC_CF:
+      if (statnum == nullptr) return -1;
+      CDF_set_fd(S.cdf_fd);
+      if (sfc_cf_write(report, *statnum, time_ref(), S.text) == 0) return 0;
+      note_failure("SFC_write", "netCDF library error");
+      return -1;
+    case SFC_CSV: {
+      char row[SFC_CSV_ROOM];
+      int len = sfc_csv_row(row, sizeof row, report, time_ref(), S.text);
+      if (len < 0) {
+        note_failure("SFC_write", "a record too long for a csv row");
+        return -1;
+      }
+      return write_bytes(row, (size_t)len, "SFC_write");
+    }
     default: return -1;
   }
 }
@@ -1214,9 +1326,12 @@ int SFC_close(int) {
     case SFC_ZEL3:
     case SFC_ZEL4:
     case SFC_ZEL:
+    case SFC_CSV:
     case SFC_QUORIX: status = close_stream(); break;
     case SFC_CDF1:
     case SFC_CDF2:
+    case SFC_CF:
+      if (S.file_access != SFC_READ && S.file_type != SFC_CDF1 && cdf_flush() != 0) status = -1;
       CDF_set_fd(S.cdf_fd);
       if (CDF_close() != 0) {
         status = -1;
@@ -1231,6 +1346,8 @@ int SFC_close(int) {
   if (S.failed) status = -1;
   return status;
 }
+
+void SFC_set_text(const char *text) { S.text = text != nullptr ? text : ""; }
 
 /* ---- number conversions ---- */
 

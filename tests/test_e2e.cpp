@@ -237,6 +237,15 @@ TEST_F(E2E, MergingRepeatedAndCorrectedReports) {
   /* merged records go out at the end, with specials if asked for */
   r = duver("-pf over -pa update,spec " + kRepeats);
   EXPECT_EQ(text_ids(out(kText), 2), (std::vector<std::string>{"KDEN", "KBOS", "KDEN"}));
+
+  /* each merged record keeps the text of the report that opened it */
+  r = duver("-pf over -pa update,spec -of csv:m.csv " + kRepeats);
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto rows = lines_of(out("m.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  const char *texts[] = {"KDEN 051753Z 16014KT", "KBOS 051754Z 30015KT", "KDEN 051758Z 16020G28KT"};
+  for (int i = 0; i < 3; i++)
+    EXPECT_NE(rows[i + 1].find(std::string(",") + texts[i]), std::string::npos) << rows[i + 1];
 }
 
 /* A station's observations are merged with every one of its stored
@@ -316,6 +325,10 @@ TEST_F(E2E, OutFileItemsChooseTypeAndName) {
       {"-ou xml -of mine.dat", "mine.dat", "<zelsfc"},  /* no prefix: the name, type kept */
       {"-of xml", "24010518_sao.xml", "<zelsfc"},
       {"-of ZEL:", kText.c_str(), "ZELSFC\n"},          /* a separator and no name */
+      {"-of cf:day/h.nc", "day/h.nc", "\x89HDF"},        /* netCDF-4 */
+      {"-of csv:t.csv", "t.csv", "time,station_id,report_type,"},
+      {"-ou csv -of csvdata.txt", "csvdata.txt", "time,"}, /* a name, not a layout */
+      {"-ou zel -of cfg.txt", "cfg.txt", "ZELSFC\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.args);

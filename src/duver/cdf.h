@@ -62,6 +62,41 @@ int CDF_put_char(int var, char value);
  * terminator is then left out). */
 int CDF_put_str(int var, const char *str);
 
+/* Creates a file in the netCDF-4 format with the classic data model
+ * (nc4 1) or in the classic format (nc4 0), replacing an existing one. The
+ * id becomes current and is returned; -1 on failure. */
+int CDF_create(const char *filename, int nc4);
+/* Defines a double or a 32-bit integer variable of the current shape. */
+int CDF_def_double_var(const char *name);
+int CDF_def_int_var(const char *name);
+/* One attribute of a variable (NC_GLOBAL, -1 in this header's terms, is
+ * not meant here): text, or a single number of the given type; the
+ * "byte" form stores a signed 8-bit value. 0 or -1; 0 for an id of -1. */
+int CDF_put_att_text(int var, const char *name, const char *value);
+int CDF_put_att_float(int var, const char *name, float value);
+int CDF_put_att_double(int var, const char *name, double value);
+int CDF_put_att_int(int var, const char *name, int value);
+int CDF_put_att_byte(int var, const char *name, int value);
+int CDF_put_att_char(int var, const char *name, char value);
+/* netCDF-4 files only: stores the variable in chunks of recs records,
+ * compressed at level (1..9, 0: not compressed) with the shuffle filter.
+ * 0 or -1. */
+int CDF_def_compress(int var, long recs, int level);
+/* Values of one record of a variable whose first dimension is the record
+ * dimension: the product of the lengths of its other dimensions (1 for a
+ * variable of the record dimension alone); -1 on failure. */
+long CDF_get_rec_size(int var);
+/* Writes nrec records of a record variable from record rec0 on, in one
+ * library call: data holds nrec * CDF_get_rec_size(var) values of the
+ * variable's type, record after record. Does nothing and returns 0 when
+ * the current file or var is -1. */
+int CDF_put_block(int var, long rec0, long nrec, const void *data);
+
+/* New records are not filled with fill values first: for a writer that
+ * writes every element of every record itself (as CDF_put_block does),
+ * which saves the library a pass over each record. 0 or -1. */
+int CDF_set_nofill();
+
 /* Library calls that failed since the last CDF_open; a
  * lookup of an absent name is not a failure. */
 int CDF_get_errors();

@@ -35,7 +35,18 @@ int varinq(int ncid, int varid, char *name, nc_type *xtypep, int *ndimsp, int *d
            int *nattsp);
 int varput1(int ncid, int varid, const long *indexp, const void *op);
 int varput(int ncid, int varid, const long *startp, const long *countp, const void *op);
+int setfill(int ncid, int fillmode);
+/* Create and open with the size of the library's I/O buffer (classic
+ * format): version-4 interface, status results. */
+int create_buffered(const char *path, int cmode, size_t bufsize, int *ncidp);
+int open_buffered(const char *path, int mode, size_t bufsize, int *ncidp);
 const char *strerror(int status);
+/* Calls of the netCDF-4 interface (chunking and compression of a variable
+ * of a netCDF-4 file); they fail as the library does when it was built
+ * without netCDF-4. */
+int def_var_chunking(int ncid, int varid, int storage, const size_t *chunksizesp);
+int def_var_deflate(int ncid, int varid, int shuffle, int deflate, int deflate_level);
+int set_var_chunk_cache(int ncid, int varid, size_t size, size_t nelems, float preemption);
 }  // namespace cdf_lib
 
 #ifndef DUVER_CDF_LIB_SELF
@@ -57,7 +68,11 @@ const char *strerror(int status);
 #define ncvarinq cdf_lib::varinq
 #define ncvarput1 cdf_lib::varput1
 #define ncvarput cdf_lib::varput
+#define ncsetfill cdf_lib::setfill
 #define nc_strerror cdf_lib::strerror
+#define nc_def_var_chunking cdf_lib::def_var_chunking
+#define nc_def_var_deflate cdf_lib::def_var_deflate
+#define nc_set_var_chunk_cache cdf_lib::set_var_chunk_cache
 #endif
 
 #endif

@@ -125,6 +125,9 @@ int RES_set_device(const char *str);
 /* The program's own arguments. */
 int RES_setCL(int argc, char **argv); /* 1; argv must outlive the run */
 const char *RES_get_prog();           /* argv[0], or null before RES_setCL */
+/* The command line, its words joined by blanks, into buf (size bytes,
+ * always terminated, cut to fit); "" before RES_setCL. Its length. */
+size_t RES_get_cmdline(char *buf, size_t size);
 /* Last path component of the program's path, copied into buf (at most
  * size - 1 characters, always terminated) and returned. With a null buf
  * (size ignored) the name is kept in a module buffer of RES_PROG_LEN

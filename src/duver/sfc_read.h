@@ -27,8 +27,14 @@ constexpr int SFC_ZEL4 = 3;    /* "zel4": magic and date line, zel4 records */
 constexpr int SFC_ZEL = 4;     /* "zel": as zel4 with extra groups */
 constexpr int SFC_CDF1 = 11;   /* "cdf1": netCDF, created empty */
 constexpr int SFC_CDF2 = 12;   /* "cdf2", "cdf": netCDF, one report per record */
+constexpr int SFC_CF = 13;     /* "cf": netCDF after the CF conventions, created only */
 constexpr int SFC_QUORIX = 41; /* "quorix": 22-byte date, 64-byte records */
 constexpr int SFC_XML = 51;    /* "xml": one element per report */
+constexpr int SFC_CSV = 52;    /* "csv": header row, one row per report, created only */
+
+/* The "cf" layout is written in the netCDF-4 format, classic data model,
+ * compressed (1), rather than the classic format (0). */
+constexpr int SFC_CF_NC4 = 1;
 
 /* Access modes. */
 constexpr int SFC_READ = 0;
@@ -47,7 +53,8 @@ int SFC_chktype(const char *filename);
 /* Opens filename with access 0, 1 or 2 as type *f_type (0: take the type of
  * the existing file). Append continues text files in their own type (so
  * "zel" goes on as 3, "short" as 2) and cdf2 files; xml and quorix files
- * cannot be appended to. *f_type may be changed. Descriptor, or -1. */
+ * cannot be appended to, cf and csv files can only be created. *f_type may
+ * be changed. Descriptor, or -1. */
 int SFC_open(const char *filename, int f_access, int *f_type);
 
 /* Writes the header of a file just created: 0, or -1 for a type without a
@@ -61,10 +68,17 @@ int SFC_putinfo(int cvt_fd, SFC_info *info);
 int SFC_getinfo(int cvt_fd, SFC_info *info);
 
 /* Writes one report in the layout of the open file. rep_type is not used;
- * *statnum is the record index of the netCDF layout (the caller advances
+ * *statnum is the record index of the netCDF layouts (the caller advances
  * it). 0 when written; -1 when no file is open, the type has no record
- * writer or the write failed. */
+ * writer or the write failed. The netCDF layouts gather records and write
+ * them a block at a time (and at close): a failed library write shows in
+ * the write that starts the next block, or in SFC_close. */
 int SFC_write(int cvt_fd, const SFC_report *report, int rep_type, int *statnum);
+
+/* The raw text of the report written next, for the layouts that store it
+ * ("cf", "csv"); the caller keeps it alive until that write. Null or ""
+ * for none. */
+void SFC_set_text(const char *text);
 
 /* Closes the open file, writing the closing line of an xml file created in
  * this run. 0; -1 when no file was open or any write to it failed. */
