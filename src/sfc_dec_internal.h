@@ -369,8 +369,10 @@ inline void copy_group(Cursor &c, SFC_report *rep, int k, const char *msg) {
   c.take();
 }
 
-/* The remarks of a METAR (the cursor stands behind the body). */
-void decode_remarks(Cursor &c, SFC_report *rep, int bulletin);
+/* The remarks of a METAR (the cursor stands behind the body); the
+ * bulletin's class gates the national groups, its time chooses between 3-
+ * and 6-hour precipitation. */
+void decode_remarks(Cursor &c, SFC_report *rep, const SFC_bulletin *from);
 
 }  // namespace sfc_dec_detail
 

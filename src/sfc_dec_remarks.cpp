@@ -49,7 +49,8 @@ float extreme_f(float n) { return c_to_f((n >= 1000.0f ? 1000.0f - n : n) / 10.0
  * any group was taken. Groups 8/, 4/, 6, 7, 1, 2 ... are the United States
  * ones, T and AO2 are shared with Canada.
  */
-bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
+bool remarks_pass(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
+  const int bulletin = from->bulletin;
   bool any = false;
   char word[SCANP_CONV_MAX + 1];
   int n = 0;
@@ -159,7 +160,7 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
   if (c.scan(PAT("6%4!////!f "), &f) >= 0 && c.len() > 5) {
     /* A bulletin from half an hour before to a quarter before the hour
      * after 03, 09, 15 or 21 UTC carries 3-hour amounts. */
-    int h = R.prhour % 600;
+    int h = from->time % 600;
     bool three = h >= 230 && h <= 344;
     float *dst = three ? &rep->rain3 : &rep->rain6;
     if (is_missing(*dst) && !is_missing(f)) *dst = f / 100.0f;
@@ -245,11 +246,11 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
 
 /* The remarks: known groups wherever they stand, every other word into the
  * comment in its order. */
-void sfc_dec_detail::decode_remarks(Cursor &c, SFC_report *rep, int bulletin) {
+void sfc_dec_detail::decode_remarks(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
   char word[SCANP_CONV_MAX + 1];
   for (;;) {
     int before = c.p.off;
-    if (remarks_pass(c, rep, bulletin) && c.p.off != before) continue;
+    if (remarks_pass(c, rep, from) && c.p.off != before) continue;
     int n = c.scan(PAT("%<40s "), word);
     if (n < 0) break;
     if (n == 0) {

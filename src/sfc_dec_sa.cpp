@@ -113,6 +113,7 @@ struct SaDecode {
   Cursor c;
   SFC_report *rep;
   int bulletin; /* class, after the station's country */
+  int time;     /* bulletin time, hhmm */
   int amos;     /* 0, 1 AMOS/RAMOS, 2 AO2-type, 3 AWOS */
   int new_rmk;  /* 1 or 2 once a newer remark group was seen */
 };
@@ -153,9 +154,9 @@ void sa_heading(SaDecode &d) {
  * three-letter identifier in a Canadian bulletin is a Canadian station,
  * whatever United States station a station file has under the same
  * letters (ABH is not KABH). */
-void sa_station(SaDecode &d) {
+void sa_station(SaDecode &d, SFC_station_lookup lookup) {
   CTY_data st;
-  if (CTY_get_store() != 1 || !CTY_search(d.rep->id, &st)) {
+  if (!lookup(d.rep->id, &st)) {
     MESS_print(M_SA_STATION, "Station not in database: %s\n", d.rep->id);
     return;
   }
@@ -349,7 +350,7 @@ void sa_set_cloud_type(SFC_report *rep, const char *ct) {
 
 /* Bulletins at 00, 06, 12 and 18 UTC carry 6-hour amounts, the others
  * 3-hour ones. */
-bool sa_six_hour() { return R.prhour % 600 == 0; }
+bool sa_six_hour(const SaDecode &d) { return d.time % 600 == 0; }
 
 /*
  * One pass over the remark groups of United States reports, each tried
@@ -435,7 +436,7 @@ bool sa_remarks_pass(SaDecode &d) {
         break;
       }
     }
-    (sa_six_hour() ? rep->rain6 : rep->rain3) = amount;
+    (sa_six_hour(d) ? rep->rain6 : rep->rain3) = amount;
     MESS_print(M_DEC_INFO, "Old Ptend w/ precip\n");
     any = true;
   }
@@ -448,11 +449,11 @@ bool sa_remarks_pass(SaDecode &d) {
     info("Old/New Sunshine\n");
   }
   if (c.scan(PAT("6%3!///!f/%*( |/) "), &f) >= 0 && c.len() > 5) {
-    if (sa_six_hour() && is_missing(rep->rain6)) {
+    if (sa_six_hour(d) && is_missing(rep->rain6)) {
       rep->rain6 = sa_amount(f, 20);
       d.new_rmk = 1;
       info("New 6 Prec\n");
-    } else if (!sa_six_hour() && is_missing(rep->rain3)) {
+    } else if (!sa_six_hour(d) && is_missing(rep->rain3)) {
       rep->rain3 = sa_amount(f, 10);
       d.new_rmk = 1;
       info("New 3 Prec\n");
@@ -532,7 +533,7 @@ bool sa_remarks_pass(SaDecode &d) {
   /* A bare two-digit group: the maximum in the evening reports (bulletins
    * from 22 to 09 UTC) or once the minimum is known, else the minimum. */
   if (c.scan(PAT("%2f "), &f) >= 0 && c.len() > 2) {
-    int hour = R.prhour / 100;
+    int hour = d.time / 100;
     if (is_missing(rep->max_t) && (hour < 10 || hour > 21 || !is_missing(rep->min_t))) {
       rep->max_t = f;
       info("Old Max temp\n");
@@ -624,12 +625,13 @@ void sa_finish(SaDecode &d) {
  * sky, visibility, weather, the slash group, remarks. A group that fits
  * nothing is left for the later steps and at worst reaches the comment.
  */
-int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report) {
-  (void)format;
-  if (!data || !report) return -1;
+int SFC_decode_SA_in(const char *data, const SFC_bulletin *from, SFC_station_lookup lookup,
+                     SFC_report *report) {
+  if (!data || !from || !report) return -1;
   SaDecode d{};
   d.rep = report;
-  d.bulletin = bulletin;
+  d.bulletin = from->bulletin;
+  d.time = from->time;
   Cursor &c = d.c;
   /* the scanner only reads the text */
   scanp_set(&c.p, const_cast<char *>(data));
@@ -648,7 +650,7 @@ int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report
     report->type |= SFC_ROUTINE | SFC_SPECIAL;
   else
     report->type |= SFC_ROUTINE;
-  if (SFC_get_table()) sa_station(d);
+  if (lookup) sa_station(d, lookup);
   c.take();
 
   sa_heading(d);
