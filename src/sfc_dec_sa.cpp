@@ -356,7 +356,11 @@ bool sa_six_hour(const SaDecode &d) { return d.time % 600 == 0; }
  * One pass over the remark groups of United States reports, each tried
  * once in this order at the cursor. Returns whether any group was taken.
  * Temperatures are whole degrees F; precipitation in hundredths of an
- * inch.
+ * inch. The groups METAR reports write alike come from the shared table.
+ * Groups with a METAR namesake that are read otherwise here: sea-level
+ * pressure and extremes (units), the cloud type and the tendency (only the
+ * first counts), the amounts (capped, and 3- or 6-hour by another rule
+ * on the bulletin time), the hourly amount (copied).
  */
 bool sa_remarks_pass(SaDecode &d) {
   Cursor &c = d.c;
@@ -391,22 +395,11 @@ bool sa_remarks_pass(SaDecode &d) {
     d.new_rmk = 2;
     info("New Cloud type\n");
   }
-  if (c.scan(PAT("4/%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
-    rep->scover = f;
+  if (shared_remarks(c, rep, RMK_SNOW_COVER, RMK_931)) {
     d.new_rmk = 1;
-    info("New Snow cover\n");
+    any = true;
   }
-  if (c.scan(PAT("933%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
-    if (is_missing(rep->scover)) rep->scover = f;
-    d.new_rmk = 1;
-    info("New Liquid eq Snow cover\n");
-  }
-  if (c.scan(PAT("931%3f %*(/| ) "), &f) >= 0 && c.len() > 5) {
-    d.new_rmk = 1;
-    copy(1, "931 Group\n");
-  }
-  if (c.scan(PAT("PRESFR ")) >= 0 && c.len() > 6) copy(1, "Old PresFR\n");
-  if (c.scan(PAT("PRESRR ")) >= 0 && c.len() > 6) copy(1, "Old PresRR\n");
+  any |= shared_remarks(c, rep, RMK_PRESFR, RMK_PRESRR);
   if (c.scan(PAT("5%1f%3f%*(/| ) "), &f, &f2) >= 0 && c.len() > 5) {
     if (is_missing(rep->ptend)) {
       sa_set_tendency(rep, f, f2);
@@ -444,10 +437,7 @@ bool sa_remarks_pass(SaDecode &d) {
     rep->scover = f;
     info("Old Liquid eq Snow cover\n");
   }
-  if (c.scan(PAT("98%3f "), &f) >= 0 && c.len() > 5) {
-    rep->solar = f;
-    info("Old/New Sunshine\n");
-  }
+  any |= shared_remark(c, rep, RMK_SUNSHINE);
   if (c.scan(PAT("6%3!///!f/%*( |/) "), &f) >= 0 && c.len() > 5) {
     if (sa_six_hour(d) && is_missing(rep->rain6)) {
       rep->rain6 = sa_amount(f, 20);
@@ -477,19 +467,14 @@ bool sa_remarks_pass(SaDecode &d) {
     sa_set_cloud_type(rep, word);
     info("Old Cloud type\n");
   }
-  if (c.scan(PAT("%*2d %*(X|CLR|SCT|BKN|BRK|OVC|0VC) V %*3[/A]%*( |/) ")) == 4)
-    copy(4, "Variable Ceiling\n");
-  if (c.scan(PAT("R%*dVR%*d%*[/A/N]%*( |/) ")) == 4) copy(1, "Runway Visual Range\n");
-  if (c.scan(PAT("PK WND %*s ")) == 1) copy(3, "Peak Wind\n");
-  if (c.scan(PAT("SNOINCR %*s ")) == 1) copy(2, "Snow Increasing Rapidly\n");
+  any |= shared_remarks(c, rep, RMK_VAR_CEILING, RMK_SNOINCR);
+  /* the hourly amount is copied, not read as in METAR reports */
   if (c.scan(PAT("P%*d ")) == 1) copy(1, "Hourly Precipitation\n");
-  if (c.scan(PAT("PCPN %*d ")) == 1) copy(2, "Hourly Precipitation\n");
-  if (c.scan(PAT("WSHFT %*d ")) == 1) copy(2, "Wind Shift\n");
-  if (c.scan(PAT("%*<(/)CITY %*d ")) == 2) copy(2, "City Temp\n");
+  any |= shared_remarks(c, rep, RMK_PCPN, RMK_CITY);
   if (c.scan(PAT("RADAR %*d ")) == 1) copy(2, "RADAT\n");
-  if (c.scan(PAT("TWR ALSTG %d "), &n) == 1) copy(3, "Tower Altimeter setting\n");
+  any |= shared_remark(c, rep, RMK_TWR_ALSTG);
   if (c.scan(PAT("TWR VSBY %d "), &n) == 1) copy(3, "Tower Visibility\n");
-  if (c.scan(PAT("%*(RNO|RM) %*d ")) == 2) copy(2, "AMOS Status\n");
+  any |= shared_remark(c, rep, RMK_AMOS_STATUS);
   if (c.scan(PAT("4%4f%4f "), &f, &f2) >= 0 && c.len() > 5 && is_missing(rep->max_t)) {
     rep->max_t = sa_signed(f);
     rep->min_t = sa_signed(f2);

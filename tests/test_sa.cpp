@@ -410,6 +410,61 @@ TEST_F(SaStations, Messages) {
             "Station WPO location: CN\nStation not in database: KXYZ\n");
 }
 
+/* Remark groups that METAR and SA reports of the United States write
+ * alike are read alike: taken as the same group, into the same fields. */
+TEST(SaDecoder, SharedRemarkGroupsReadAsInMetar) {
+  struct Group {
+    const char *text;
+    const char *msg; /* what the group is taken as */
+  };
+  const Group groups[] = {
+      {"4/012 ", "New Snow cover\n"},
+      {"933036 ", "New Liquid eq Snow cover\n"},
+      {"931011 ", "931 Group\n"},
+      {"PRESFR ", "Old PresFR\n"},
+      {"PRESRR ", "Old PresRR\n"},
+      {"98120 ", "Old/New Sunshine\n"},
+      {"12 BKN V OVC ", "Variable Ceiling\n"},
+      {"R04VR20FT ", "Runway Visual Range\n"},
+      {"PK WND 27045/15 ", "Peak Wind\n"},
+      {"SNOINCR 2/10 ", "Snow Increasing Rapidly\n"},
+      {"PCPN 0012 ", "Hourly Precipitation\n"},
+      {"WSHFT 1715 ", "Wind Shift\n"},
+      {"/CITY 27 ", "City Temp\n"},
+      {"TWR ALSTG 2992 ", "Tower Altimeter setting\n"},
+      {"RNO 1 ", "AMOS Status\n"},
+  };
+  struct Read {
+    std::string msgs;
+    float scover, solar;
+    std::string comment;
+  };
+  auto read = [](bool sa, const std::string &group) {
+    static const SFC_bulletin from{1, SFC_BULL_US, 1200};
+    std::string text = (sa ? RMK_HEAD : "KXXX 121756Z 27010KT 10SM CLR 12/08 A2992 RMK ");
+    text += group;
+    SFC_report r;
+    SFC_initialize(&r);
+    testing::internal::CaptureStdout();
+    if (sa)
+      SFC_decode_SA_in(text.c_str(), &from, nullptr, &r);
+    else
+      SFC_decode_METAR_in(text.data(), &from, &r);
+    return Read{testing::internal::GetCapturedStdout(), r.scover, r.solar, r.comment};
+  };
+  MESS_set(MESS_SET, 0x4000000u);
+  for (const Group &g : groups) {
+    SCOPED_TRACE(g.text);
+    Read sa = read(true, g.text), metar = read(false, g.text);
+    EXPECT_EQ(sa.msgs, g.msg);
+    EXPECT_EQ(metar.msgs, g.msg);
+    EXPECT_EQ(sa.scover, metar.scover);
+    EXPECT_EQ(sa.solar, metar.solar);
+    EXPECT_EQ(sa.comment, metar.comment);
+  }
+  MESS_reset();
+}
+
 /* ---- real feed data ---- */
 
 using Raw = testutil::RawReport;
