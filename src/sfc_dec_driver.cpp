@@ -373,11 +373,12 @@ bool decode_report(char *data, int format, int bulletin) {
   SFC_report *rep = &Run.rep;
   SFC_initialize(rep);
   copy_field(rep->area, "UN", sizeof rep->area);
+  SFC_bulletin from = SFC_raw_bulletin(format, bulletin);
   switch (format % 8) {
     case 1:
-    case 4: SFC_decode_SA(data, format, bulletin, rep); break;
+    case 4: SFC_decode_SA_in(data, &from, Run.table ? SFC_table_station : nullptr, rep); break;
     case 2:
-    case 5: SFC_decode_METAR(data, format, bulletin, rep); break;
+    case 5: SFC_decode_METAR_in(data, &from, rep); break;
     default: break;
   }
   SFC_check_valid(rep);

@@ -369,8 +369,41 @@ inline void copy_group(Cursor &c, SFC_report *rep, int k, const char *msg) {
   c.take();
 }
 
-/* The remarks of a METAR (the cursor stands behind the body). */
-void decode_remarks(Cursor &c, SFC_report *rep, int bulletin);
+/*
+ * Remark groups of United States reports that METAR and SA reports write
+ * alike and that are read alike: same group, same field, same units. Both
+ * remark passes try them among their own groups, in runs of this order.
+ */
+enum SharedRemark : uint8_t {
+  RMK_SNOW_COVER,  /* 4/sss snow depth, inches */
+  RMK_SNOW_WATER,  /* 933sss water equivalent, when no snow depth was given */
+  RMK_931,         /* 931sss, copied */
+  RMK_PRESFR,      /* pressure falling rapidly, copied */
+  RMK_PRESRR,      /* pressure rising rapidly, copied */
+  RMK_SUNSHINE,    /* 98mmm minutes of sunshine */
+  RMK_VAR_CEILING, /* copied from here on */
+  RMK_RVR,
+  RMK_PEAK_WIND,
+  RMK_SNOINCR,
+  RMK_PCPN,
+  RMK_WSHFT,
+  RMK_CITY,
+  RMK_TWR_ALSTG,
+  RMK_AMOS_STATUS,
+  RMK_SHARED_COUNT
+};
+/* Tries the shared groups first to last in this order, each once at the
+ * cursor, decoding and taking each that fits. Returns whether any was
+ * taken. */
+bool shared_remarks(Cursor &c, SFC_report *rep, SharedRemark first, SharedRemark last);
+inline bool shared_remark(Cursor &c, SFC_report *rep, SharedRemark g) {
+  return shared_remarks(c, rep, g, g);
+}
+
+/* The remarks of a METAR (the cursor stands behind the body); the
+ * bulletin's class gates the national groups, its time chooses between 3-
+ * and 6-hour precipitation. */
+void decode_remarks(Cursor &c, SFC_report *rep, const SFC_bulletin *from);
 
 }  // namespace sfc_dec_detail
 

@@ -408,8 +408,8 @@ int SFC_decode_fast(int on) {
  * temperature, altimeter; then the remarks. A group that fits nothing is
  * left for the later steps and at worst reaches the comment.
  */
-int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report) {
-  if (!data || !report) return 0;
+int SFC_decode_METAR_in(char *data, const SFC_bulletin *from, SFC_report *report) {
+  if (!data || !from || !report) return 0;
   Cursor c;
   scanp_set(&c.p, data);
   c.screen = D.screen && !MESS_check(M_SCAN_TRACE);
@@ -431,9 +431,9 @@ int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report) {
   c.take();
   word[0] = '\0';
   if (c.scan(PAT("%(METAR|SPECI) "), word) == 1) c.take();
-  report->type |= (word[0] == 'S' || format % 8 == 5) ? SFC_SPECIAL : SFC_ROUTINE;
+  report->type |= (word[0] == 'S' || from->format % 8 == 5) ? SFC_SPECIAL : SFC_ROUTINE;
   copy_field(report->area, "ME", sizeof report->area);
-  report->time = R.prhour;
+  report->time = from->time;
 
   /* Time; five digits at the cursor are a wind group, never a time. */
   if (c.scan(PAT("%*(RTD|COR) ")) == 1) c.take();
@@ -494,7 +494,7 @@ int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report) {
 
   if (scanp_char(&c.p, 0) == '/') scanp_inc_off(&c.p, 1);
   if (c.scan(PAT("%*(RMK) ")) == 1) c.take();
-  decode_remarks(c, report, bulletin);
+  decode_remarks(c, report, from);
 
   for (char *q = report->comment; *q; q++)
     if (*q == '$') *q = ' ';

@@ -148,6 +148,8 @@ int SFC_raw_reset() {
 
 int SFC_get_prhour() { return R.prhour; }
 
+SFC_bulletin SFC_raw_bulletin(int format, int bulletin) { return {format, bulletin, R.prhour}; }
+
 /*
  * Line classes. A line starts a METAR when its first token is a four-letter
  * identifier followed by a day-time group (KXYZ 121756Z), "RMK", "AUTO" or

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "duver/cty_tool.h"
 #include "duver/mess.h"
@@ -43,13 +44,61 @@ int add_minutes(int hhmm, int minutes) {
 /* Maximum/minimum temperature in tenths, a leading 1 for below zero. */
 float extreme_f(float n) { return c_to_f((n >= 1000.0f ? 1000.0f - n : n) / 10.0f); }
 
+/* ---- the remark groups both passes share ---- */
+
+enum SharedAction : uint8_t { A_COPY, A_SNOW_COVER, A_SNOW_WATER, A_SUNSHINE };
+
+/* A shared group fits when the scanner matched count directives, or, for
+ * a count of 0, when what it matched is longer than longer characters.
+ * Patterns store at most one value. */
+struct SharedGroup {
+  Pat pat;
+  int count;
+  int longer;
+  SharedAction action;
+  int words; /* copied to the comment (A_COPY) */
+  const char *msg;
+};
+
+constexpr SharedGroup SHARED[] = {
+    {Pat("4/%3f%*(/| ) "), 0, 5, A_SNOW_COVER, 0, "New Snow cover\n"},
+    {Pat("933%3f%*(/| ) "), 0, 5, A_SNOW_WATER, 0, "New Liquid eq Snow cover\n"},
+    {Pat("931%3f %*(/| ) "), 0, 5, A_COPY, 1, "931 Group\n"},
+    {Pat("PRESFR "), 0, 6, A_COPY, 1, "Old PresFR\n"},
+    {Pat("PRESRR "), 0, 6, A_COPY, 1, "Old PresRR\n"},
+    {Pat("98%3f "), 0, 5, A_SUNSHINE, 0, "Old/New Sunshine\n"},
+    {Pat("%*2d %*(X|CLR|SCT|BKN|BRK|OVC|0VC) V %*3[/A]%*( |/) "), 4, 0, A_COPY, 4,
+     "Variable Ceiling\n"},
+    {Pat("R%*dVR%*d%*[/A/N]%*( |/) "), 4, 0, A_COPY, 1, "Runway Visual Range\n"},
+    {Pat("PK WND %*s "), 1, 0, A_COPY, 3, "Peak Wind\n"},
+    {Pat("SNOINCR %*s "), 1, 0, A_COPY, 2, "Snow Increasing Rapidly\n"},
+    {Pat("PCPN %*d "), 1, 0, A_COPY, 2, "Hourly Precipitation\n"},
+    {Pat("WSHFT %*d "), 1, 0, A_COPY, 2, "Wind Shift\n"},
+    {Pat("%*<(/)CITY %*d "), 2, 0, A_COPY, 2, "City Temp\n"},
+    {Pat("TWR ALSTG %d "), 1, 0, A_COPY, 3, "Tower Altimeter setting\n"},
+    {Pat("%*(RNO|RM) %*d "), 2, 0, A_COPY, 2, "AMOS Status\n"},
+};
+static_assert(sizeof SHARED / sizeof SHARED[0] == RMK_SHARED_COUNT);
+
+/* The shared patterns' elements, read once at the first use. */
+struct SharedScans {
+  std::optional<Scan> scan[RMK_SHARED_COUNT];
+  SharedScans() {
+    for (int i = 0; i < RMK_SHARED_COUNT; i++) scan[i].emplace(&SHARED[i].pat);
+  }
+};
+
 /*
  * One pass over the remark groups: every known group is tried once, in this
  * order, at the cursor; each that fits is decoded and taken. Returns whether
  * any group was taken. Groups 8/, 4/, 6, 7, 1, 2 ... are the United States
- * ones, T and AO2 are shared with Canada.
+ * ones, T and AO2 are shared with Canada. The groups SA reports write alike
+ * come from the shared table; those read here on their own are read
+ * otherwise in SA reports (sea-level pressure, cloud type, tendency, the
+ * amounts, the extremes, the hourly amount) or written otherwise there.
  */
-bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
+bool remarks_pass(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
+  const int bulletin = from->bulletin;
   bool any = false;
   char word[SCANP_CONV_MAX + 1];
   int n = 0;
@@ -113,36 +162,14 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
     c.take();
     any = true;
   }
-  if (c.scan(PAT("4/%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
-    rep->scover = f;
-    MESS_print(M_DEC_INFO, "New Snow cover\n");
-    c.take();
-    any = true;
-  }
-  if (c.scan(PAT("933%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
-    if (is_missing(rep->scover)) rep->scover = f;
-    MESS_print(M_DEC_INFO, "New Liquid eq Snow cover\n");
-    c.take();
-    any = true;
-  }
-  if (c.scan(PAT("931%3f %*(/| ) "), &f) >= 0 && c.len() > 5) {
-    copy_group(c, rep, 1, "931 Group\n");
-    any = true;
-  }
+  any |= shared_remarks(c, rep, RMK_SNOW_COVER, RMK_931);
   if (c.scan(PAT("P%4f %*(/| ) "), &f) >= 1) {
     rep->rain1 = f / 100.0f;
     MESS_print(M_DEC_INFO, "1 hr precip\n");
     c.take();
     any = true;
   }
-  if (c.scan(PAT("PRESFR ")) >= 0 && c.len() > 6) {
-    copy_group(c, rep, 1, "Old PresFR\n");
-    any = true;
-  }
-  if (c.scan(PAT("PRESRR ")) >= 0 && c.len() > 6) {
-    copy_group(c, rep, 1, "Old PresRR\n");
-    any = true;
-  }
+  any |= shared_remarks(c, rep, RMK_PRESFR, RMK_PRESRR);
   if (c.scan(PAT("5%1f%3f%*(/| ) "), &f, &f2) >= 0 && c.len() > 5) {
     rep->ptend_t = static_cast<int>(f);
     rep->ptend = rep->ptend_t > 4 ? -f2 / 10.0f : f2 / 10.0f;
@@ -150,16 +177,11 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
     c.take();
     any = true;
   }
-  if (c.scan(PAT("98%3f "), &f) >= 0 && c.len() > 5) {
-    rep->solar = f;
-    MESS_print(M_DEC_INFO, "Old/New Sunshine\n");
-    c.take();
-    any = true;
-  }
+  any |= shared_remark(c, rep, RMK_SUNSHINE);
   if (c.scan(PAT("6%4!////!f "), &f) >= 0 && c.len() > 5) {
     /* A bulletin from half an hour before to a quarter before the hour
      * after 03, 09, 15 or 21 UTC carries 3-hour amounts. */
-    int h = R.prhour % 600;
+    int h = from->time % 600;
     bool three = h >= 230 && h <= 344;
     float *dst = three ? &rep->rain3 : &rep->rain6;
     if (is_missing(*dst) && !is_missing(f)) *dst = f / 100.0f;
@@ -173,38 +195,8 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
     c.take();
     any = true;
   }
-  if (c.scan(PAT("%*2d %*(X|CLR|SCT|BKN|BRK|OVC|0VC) V %*3[/A]%*( |/) ")) == 4) {
-    copy_group(c, rep, 4, "Variable Ceiling\n");
-    any = true;
-  }
-  if (c.scan(PAT("R%*dVR%*d%*[/A/N]%*( |/) ")) == 4) {
-    copy_group(c, rep, 1, "Runway Visual Range\n");
-    any = true;
-  }
-  if (c.scan(PAT("PK WND %*s ")) == 1) {
-    copy_group(c, rep, 3, "Peak Wind\n");
-    any = true;
-  }
-  if (c.scan(PAT("SNOINCR %*s ")) == 1) {
-    copy_group(c, rep, 2, "Snow Increasing Rapidly\n");
-    any = true;
-  }
-  if (c.scan(PAT("PCPN %*d ")) == 1) {
-    copy_group(c, rep, 2, "Hourly Precipitation\n");
-    any = true;
-  }
-  if (c.scan(PAT("WSHFT %*d ")) == 1) {
-    copy_group(c, rep, 2, "Wind Shift\n");
-    any = true;
-  }
-  if (c.scan(PAT("%*<(/)CITY %*d ")) == 2) {
-    copy_group(c, rep, 2, "City Temp\n");
-    any = true;
-  }
-  if (c.scan(PAT("TWR ALSTG %d "), &n) == 1) {
-    copy_group(c, rep, 3, "Tower Altimeter setting\n");
-    any = true;
-  }
+  any |= shared_remarks(c, rep, RMK_VAR_CEILING, RMK_TWR_ALSTG);
+  /* (SA reports write the tower's visibility "TWR VSBY") */
   if (c.scan(PAT("TWR VIS %*d/%*d ")) == 2 || c.scan(PAT("TWR VIS %*d ")) == 1) {
     copy_group(c, rep, 3, "Tower Visibility\n");
     any = true;
@@ -213,10 +205,8 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
     copy_group(c, rep, 3, "Surface Visibility\n");
     any = true;
   }
-  if (c.scan(PAT("%*(RNO|RM) %*d ")) == 2) {
-    copy_group(c, rep, 2, "AMOS Status\n");
-    any = true;
-  }
+  any |= shared_remark(c, rep, RMK_AMOS_STATUS);
+  /* extremes in tenths of degrees Celsius (SA reports: whole degrees F) */
   if (c.scan(PAT("4%4f%4f "), &f, &f2) >= 0 && c.len() > 5) {
     if (is_missing(rep->max_t)) {
       rep->max_t = extreme_f(f);
@@ -243,13 +233,40 @@ bool remarks_pass(Cursor &c, SFC_report *rep, int bulletin) {
 
 }  // namespace
 
+bool sfc_dec_detail::shared_remarks(Cursor &c, SFC_report *rep, SharedRemark first,
+                                    SharedRemark last) {
+  static const SharedScans scans;
+  bool any = false;
+  for (int i = first; i <= last; i++) {
+    const SharedGroup &g = SHARED[i];
+    union {
+      int n;
+      float f;
+    } v{};
+    int got = c.scan(&*scans.scan[i], &v);
+    if (g.count > 0 ? got != g.count : got < 0 || c.len() <= g.longer) continue;
+    any = true;
+    switch (g.action) {
+      case A_COPY: copy_group(c, rep, g.words, g.msg); continue;
+      case A_SNOW_COVER: rep->scover = v.f; break;
+      case A_SNOW_WATER:
+        if (is_missing(rep->scover)) rep->scover = v.f;
+        break;
+      case A_SUNSHINE: rep->solar = v.f; break;
+    }
+    MESS_print(M_DEC_INFO, "%s", g.msg);
+    c.take();
+  }
+  return any;
+}
+
 /* The remarks: known groups wherever they stand, every other word into the
  * comment in its order. */
-void sfc_dec_detail::decode_remarks(Cursor &c, SFC_report *rep, int bulletin) {
+void sfc_dec_detail::decode_remarks(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
   char word[SCANP_CONV_MAX + 1];
   for (;;) {
     int before = c.p.off;
-    if (remarks_pass(c, rep, bulletin) && c.p.off != before) continue;
+    if (remarks_pass(c, rep, from) && c.p.off != before) continue;
     int n = c.scan(PAT("%<40s "), word);
     if (n < 0) break;
     if (n == 0) {

@@ -113,6 +113,7 @@ struct SaDecode {
   Cursor c;
   SFC_report *rep;
   int bulletin; /* class, after the station's country */
+  int time;     /* bulletin time, hhmm */
   int amos;     /* 0, 1 AMOS/RAMOS, 2 AO2-type, 3 AWOS */
   int new_rmk;  /* 1 or 2 once a newer remark group was seen */
 };
@@ -153,9 +154,9 @@ void sa_heading(SaDecode &d) {
  * three-letter identifier in a Canadian bulletin is a Canadian station,
  * whatever United States station a station file has under the same
  * letters (ABH is not KABH). */
-void sa_station(SaDecode &d) {
+void sa_station(SaDecode &d, SFC_station_lookup lookup) {
   CTY_data st;
-  if (CTY_get_store() != 1 || !CTY_search(d.rep->id, &st)) {
+  if (!lookup(d.rep->id, &st)) {
     MESS_print(M_SA_STATION, "Station not in database: %s\n", d.rep->id);
     return;
   }
@@ -349,13 +350,17 @@ void sa_set_cloud_type(SFC_report *rep, const char *ct) {
 
 /* Bulletins at 00, 06, 12 and 18 UTC carry 6-hour amounts, the others
  * 3-hour ones. */
-bool sa_six_hour() { return R.prhour % 600 == 0; }
+bool sa_six_hour(const SaDecode &d) { return d.time % 600 == 0; }
 
 /*
  * One pass over the remark groups of United States reports, each tried
  * once in this order at the cursor. Returns whether any group was taken.
  * Temperatures are whole degrees F; precipitation in hundredths of an
- * inch.
+ * inch. The groups METAR reports write alike come from the shared table.
+ * Groups with a METAR namesake that are read otherwise here: sea-level
+ * pressure and extremes (units), the cloud type and the tendency (only the
+ * first counts), the amounts (capped, and 3- or 6-hour by another rule
+ * on the bulletin time), the hourly amount (copied).
  */
 bool sa_remarks_pass(SaDecode &d) {
   Cursor &c = d.c;
@@ -390,22 +395,11 @@ bool sa_remarks_pass(SaDecode &d) {
     d.new_rmk = 2;
     info("New Cloud type\n");
   }
-  if (c.scan(PAT("4/%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
-    rep->scover = f;
+  if (shared_remarks(c, rep, RMK_SNOW_COVER, RMK_931)) {
     d.new_rmk = 1;
-    info("New Snow cover\n");
+    any = true;
   }
-  if (c.scan(PAT("933%3f%*(/| ) "), &f) >= 0 && c.len() > 5) {
-    if (is_missing(rep->scover)) rep->scover = f;
-    d.new_rmk = 1;
-    info("New Liquid eq Snow cover\n");
-  }
-  if (c.scan(PAT("931%3f %*(/| ) "), &f) >= 0 && c.len() > 5) {
-    d.new_rmk = 1;
-    copy(1, "931 Group\n");
-  }
-  if (c.scan(PAT("PRESFR ")) >= 0 && c.len() > 6) copy(1, "Old PresFR\n");
-  if (c.scan(PAT("PRESRR ")) >= 0 && c.len() > 6) copy(1, "Old PresRR\n");
+  any |= shared_remarks(c, rep, RMK_PRESFR, RMK_PRESRR);
   if (c.scan(PAT("5%1f%3f%*(/| ) "), &f, &f2) >= 0 && c.len() > 5) {
     if (is_missing(rep->ptend)) {
       sa_set_tendency(rep, f, f2);
@@ -435,7 +429,7 @@ bool sa_remarks_pass(SaDecode &d) {
         break;
       }
     }
-    (sa_six_hour() ? rep->rain6 : rep->rain3) = amount;
+    (sa_six_hour(d) ? rep->rain6 : rep->rain3) = amount;
     MESS_print(M_DEC_INFO, "Old Ptend w/ precip\n");
     any = true;
   }
@@ -443,16 +437,13 @@ bool sa_remarks_pass(SaDecode &d) {
     rep->scover = f;
     info("Old Liquid eq Snow cover\n");
   }
-  if (c.scan(PAT("98%3f "), &f) >= 0 && c.len() > 5) {
-    rep->solar = f;
-    info("Old/New Sunshine\n");
-  }
+  any |= shared_remark(c, rep, RMK_SUNSHINE);
   if (c.scan(PAT("6%3!///!f/%*( |/) "), &f) >= 0 && c.len() > 5) {
-    if (sa_six_hour() && is_missing(rep->rain6)) {
+    if (sa_six_hour(d) && is_missing(rep->rain6)) {
       rep->rain6 = sa_amount(f, 20);
       d.new_rmk = 1;
       info("New 6 Prec\n");
-    } else if (!sa_six_hour() && is_missing(rep->rain3)) {
+    } else if (!sa_six_hour(d) && is_missing(rep->rain3)) {
       rep->rain3 = sa_amount(f, 10);
       d.new_rmk = 1;
       info("New 3 Prec\n");
@@ -476,19 +467,14 @@ bool sa_remarks_pass(SaDecode &d) {
     sa_set_cloud_type(rep, word);
     info("Old Cloud type\n");
   }
-  if (c.scan(PAT("%*2d %*(X|CLR|SCT|BKN|BRK|OVC|0VC) V %*3[/A]%*( |/) ")) == 4)
-    copy(4, "Variable Ceiling\n");
-  if (c.scan(PAT("R%*dVR%*d%*[/A/N]%*( |/) ")) == 4) copy(1, "Runway Visual Range\n");
-  if (c.scan(PAT("PK WND %*s ")) == 1) copy(3, "Peak Wind\n");
-  if (c.scan(PAT("SNOINCR %*s ")) == 1) copy(2, "Snow Increasing Rapidly\n");
+  any |= shared_remarks(c, rep, RMK_VAR_CEILING, RMK_SNOINCR);
+  /* the hourly amount is copied, not read as in METAR reports */
   if (c.scan(PAT("P%*d ")) == 1) copy(1, "Hourly Precipitation\n");
-  if (c.scan(PAT("PCPN %*d ")) == 1) copy(2, "Hourly Precipitation\n");
-  if (c.scan(PAT("WSHFT %*d ")) == 1) copy(2, "Wind Shift\n");
-  if (c.scan(PAT("%*<(/)CITY %*d ")) == 2) copy(2, "City Temp\n");
+  any |= shared_remarks(c, rep, RMK_PCPN, RMK_CITY);
   if (c.scan(PAT("RADAR %*d ")) == 1) copy(2, "RADAT\n");
-  if (c.scan(PAT("TWR ALSTG %d "), &n) == 1) copy(3, "Tower Altimeter setting\n");
+  any |= shared_remark(c, rep, RMK_TWR_ALSTG);
   if (c.scan(PAT("TWR VSBY %d "), &n) == 1) copy(3, "Tower Visibility\n");
-  if (c.scan(PAT("%*(RNO|RM) %*d ")) == 2) copy(2, "AMOS Status\n");
+  any |= shared_remark(c, rep, RMK_AMOS_STATUS);
   if (c.scan(PAT("4%4f%4f "), &f, &f2) >= 0 && c.len() > 5 && is_missing(rep->max_t)) {
     rep->max_t = sa_signed(f);
     rep->min_t = sa_signed(f2);
@@ -532,7 +518,7 @@ bool sa_remarks_pass(SaDecode &d) {
   /* A bare two-digit group: the maximum in the evening reports (bulletins
    * from 22 to 09 UTC) or once the minimum is known, else the minimum. */
   if (c.scan(PAT("%2f "), &f) >= 0 && c.len() > 2) {
-    int hour = R.prhour / 100;
+    int hour = d.time / 100;
     if (is_missing(rep->max_t) && (hour < 10 || hour > 21 || !is_missing(rep->min_t))) {
       rep->max_t = f;
       info("Old Max temp\n");
@@ -624,12 +610,13 @@ void sa_finish(SaDecode &d) {
  * sky, visibility, weather, the slash group, remarks. A group that fits
  * nothing is left for the later steps and at worst reaches the comment.
  */
-int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report) {
-  (void)format;
-  if (!data || !report) return -1;
+int SFC_decode_SA_in(const char *data, const SFC_bulletin *from, SFC_station_lookup lookup,
+                     SFC_report *report) {
+  if (!data || !from || !report) return -1;
   SaDecode d{};
   d.rep = report;
-  d.bulletin = bulletin;
+  d.bulletin = from->bulletin;
+  d.time = from->time;
   Cursor &c = d.c;
   /* the scanner only reads the text */
   scanp_set(&c.p, const_cast<char *>(data));
@@ -648,7 +635,7 @@ int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report
     report->type |= SFC_ROUTINE | SFC_SPECIAL;
   else
     report->type |= SFC_ROUTINE;
-  if (SFC_get_table()) sa_station(d);
+  if (lookup) sa_station(d, lookup);
   c.take();
 
   sa_heading(d);

@@ -344,6 +344,60 @@ TEST_F(SaStations, CountryDecidesTheClass) {
          SFC_BULL_CANADA});
 }
 
+/* ---- what the decoder is given ---- */
+
+/* A station lookup that knows one Canadian station and counts its calls. */
+int g_lookups = 0;
+int one_station(const char *id, CTY_data *st) {
+  g_lookups++;
+  if (strcmp(id, "WPO") != 0) return 0;
+  *st = CTY_data{};
+  strcpy(st->state, "NS");
+  strcpy(st->region, "CN");
+  st->wmo = 71307;
+  return 1;
+}
+
+/* The bulletin and the station lookup are what the decoder is given; the
+ * reader's last heading is not looked at. */
+TEST(SaDecoder, BulletinAndLookupAreGiven) {
+  struct Given {
+    const char *text;
+    SFC_bulletin from;
+    bool lookup;
+    const char *want;
+  };
+#define WPO "WPO SA 0000 AUTO8 M M M 166/-04/-08/2410+20/M/ 47845 "
+  const Given cases[] = {
+      /* found: its country makes the report Canadian */
+      {WPO, {1, SFC_BULL_OTHER, 0}, true,
+       "WPO SANS CN type=1 wmo=71307 time=0 pmb=1016.6 t=24.8 td=17.6 w_dir=240 w_spd=10 "
+       "w_gust=20 comment=\"47845 \""},
+      /* no lookup: the bulletin's class stays */
+      {WPO, {1, SFC_BULL_OTHER, 0}, false,
+       "WPO SA type=1 time=0 pmb=1016.6 t=-4 td=-8 w_dir=240 w_spd=10 comment=\"+20/M/ 47845 \""},
+      /* not found: nothing added */
+      {RMK_HEAD, {1, SFC_BULL_US, 1200}, true, RMK_WANT("")},
+      /* the bulletin time decides between 6- and 3-hour amounts and reads
+       * a bare extreme */
+      {RMK_HEAD "6025/ ", {1, SFC_BULL_US, 1200}, false, RMK_WANT(" rain6=0.25")},
+      {RMK_HEAD "6025/ ", {4, SFC_BULL_US, 900}, false, RMK_WANT(" rain3=0.25")},
+      {RMK_HEAD "47 ", {1, SFC_BULL_US, 300}, false, RMK_WANT(" max_t=47")},
+      {RMK_HEAD "47 ", {1, SFC_BULL_US, 1500}, false, RMK_WANT(" min_t=47")},
+  };
+#undef WPO
+  set_bulletin_hour(2100);
+  for (const Given &c : cases) {
+    SCOPED_TRACE(c.text);
+    g_lookups = 0;
+    SFC_report r;
+    SFC_initialize(&r);
+    EXPECT_EQ(SFC_decode_SA_in(c.text, &c.from, c.lookup ? one_station : nullptr, &r), 0);
+    EXPECT_EQ(describe(r), c.want);
+    EXPECT_EQ(g_lookups, c.lookup ? 1 : 0);
+  }
+}
+
 TEST_F(SaStations, Messages) {
   MESS_set(MESS_ADD, 0x400000u);
   SFC_report r;
@@ -354,6 +408,61 @@ TEST_F(SaStations, Messages) {
   SFC_decode_SA("KXYZ SA 0000 CLR 7 ", 1, SFC_BULL_US, &r);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Station WPO location: CN\nStation not in database: KXYZ\n");
+}
+
+/* Remark groups that METAR and SA reports of the United States write
+ * alike are read alike: taken as the same group, into the same fields. */
+TEST(SaDecoder, SharedRemarkGroupsReadAsInMetar) {
+  struct Group {
+    const char *text;
+    const char *msg; /* what the group is taken as */
+  };
+  const Group groups[] = {
+      {"4/012 ", "New Snow cover\n"},
+      {"933036 ", "New Liquid eq Snow cover\n"},
+      {"931011 ", "931 Group\n"},
+      {"PRESFR ", "Old PresFR\n"},
+      {"PRESRR ", "Old PresRR\n"},
+      {"98120 ", "Old/New Sunshine\n"},
+      {"12 BKN V OVC ", "Variable Ceiling\n"},
+      {"R04VR20FT ", "Runway Visual Range\n"},
+      {"PK WND 27045/15 ", "Peak Wind\n"},
+      {"SNOINCR 2/10 ", "Snow Increasing Rapidly\n"},
+      {"PCPN 0012 ", "Hourly Precipitation\n"},
+      {"WSHFT 1715 ", "Wind Shift\n"},
+      {"/CITY 27 ", "City Temp\n"},
+      {"TWR ALSTG 2992 ", "Tower Altimeter setting\n"},
+      {"RNO 1 ", "AMOS Status\n"},
+  };
+  struct Read {
+    std::string msgs;
+    float scover, solar;
+    std::string comment;
+  };
+  auto read = [](bool sa, const std::string &group) {
+    static const SFC_bulletin from{1, SFC_BULL_US, 1200};
+    std::string text = (sa ? RMK_HEAD : "KXXX 121756Z 27010KT 10SM CLR 12/08 A2992 RMK ");
+    text += group;
+    SFC_report r;
+    SFC_initialize(&r);
+    testing::internal::CaptureStdout();
+    if (sa)
+      SFC_decode_SA_in(text.c_str(), &from, nullptr, &r);
+    else
+      SFC_decode_METAR_in(text.data(), &from, &r);
+    return Read{testing::internal::GetCapturedStdout(), r.scover, r.solar, r.comment};
+  };
+  MESS_set(MESS_SET, 0x4000000u);
+  for (const Group &g : groups) {
+    SCOPED_TRACE(g.text);
+    Read sa = read(true, g.text), metar = read(false, g.text);
+    EXPECT_EQ(sa.msgs, g.msg);
+    EXPECT_EQ(metar.msgs, g.msg);
+    EXPECT_EQ(sa.scover, metar.scover);
+    EXPECT_EQ(sa.solar, metar.solar);
+    EXPECT_EQ(sa.comment, metar.comment);
+  }
+  MESS_reset();
 }
 
 /* ---- real feed data ---- */

@@ -19,16 +19,21 @@ struct Decoded {
   SFC_report rep;
 };
 
+std::string describe(const SFC_report &r) {
+  char line[1024];
+  SFC_describe(&r, line, sizeof line);
+  return line;
+}
+
+/* Decodes text as a report of a bulletin of that class and time. */
 Decoded decode(const std::string &text, int bulletin = 0, int hour = 1200, int format = 2) {
-  set_bulletin_hour(hour);
+  const SFC_bulletin from{format, bulletin, hour};
   Decoded d;
   SFC_initialize(&d.rep);
   strcpy(d.rep.area, "UN");
   std::string buf = text;
-  d.ret = SFC_decode_METAR(buf.data(), format, bulletin, &d.rep);
-  char line[1024];
-  SFC_describe(&d.rep, line, sizeof line);
-  d.fields = line;
+  d.ret = SFC_decode_METAR_in(buf.data(), &from, &d.rep);
+  d.fields = describe(d.rep);
   return d;
 }
 
@@ -254,6 +259,23 @@ TEST(MetarDecoder, Body) {
 
 TEST(MetarDecoder, Remarks) {
   for (const Case &c : kRemarks) check(c);
+}
+
+/* The bulletin's time is what the decoder is given, whatever heading the
+ * reader saw last; the entry without a context takes the reader's. */
+TEST(MetarDecoder, BulletinTimeIsGiven) {
+  const char *text = "KXXX 00000KT 10SM CLR 12/08 A2992 RMK 60025 ";
+  const std::string body = " cld=C vis=10 t=53.6 td=46.4 w_dir=0 w_spd=0 alt=29.92";
+  set_bulletin_hour(300);
+  EXPECT_EQ(decode(text, 0, 1200).fields, "KXXX ME type=1 time=1200" + body + " rain6=0.25");
+  EXPECT_EQ(decode(text, 0, 900).fields, "KXXX ME type=1 time=900" + body + " rain3=0.25");
+
+  SFC_report r;
+  SFC_initialize(&r);
+  strcpy(r.area, "UN");
+  std::string buf = text;
+  EXPECT_EQ(SFC_decode_METAR(buf.data(), 2, 0, &r), 0);
+  EXPECT_EQ(describe(r), "KXXX ME type=1 time=300" + body + " rain3=0.25");
 }
 
 /* The cover "0VC" is corrected in the report text itself. */

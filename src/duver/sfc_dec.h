@@ -67,14 +67,39 @@ int SFC_raw_reset();
 /* Bulletin time (hhmm) of the last heading seen; the default report time. */
 int SFC_get_prhour();
 
+/* ---- What a decoder is given ---- */
+
+/* The report's place in the feed, as the reader handed it out: all a
+ * decoder knows of its bulletin. */
+struct SFC_bulletin {
+  int format;   /* the reader's format code (5 marks a special) */
+  int bulletin; /* bulletin class */
+  int time;     /* bulletin time, hhmm: the default report time, and what
+                   decides between 3- and 6-hour precipitation */
+};
+/* The context of a report the reader has just handed out: format and
+ * class as given, the time of the last heading. */
+SFC_bulletin SFC_raw_bulletin(int format, int bulletin);
+
+/* Looks a station up for the SA decoder: 1 with its entry in *station, 0
+ * when it is not known (station then untouched). */
+struct CTY_data;
+typedef int (*SFC_station_lookup)(const char *id, CTY_data *station);
+/* The lookup into the loaded station table (not found when no table of
+ * full entries is loaded). */
+int SFC_table_station(const char *id, CTY_data *station);
+
 /* ---- METAR/SPECI decoder ---- */
 
 /* Decodes one METAR or SPECI report text (writable: "0VC" sky groups are
  * corrected in place) into report, which the caller has initialised.
- * format is the reader's format code (5 marks a special), bulletin the
- * bulletin class (0 and 1 enable the national remark groups). Returns -1 for
- * a NIL report or one without a four-character station identifier (type
- * 0), else 0. */
+ * from gives the reader's format code (5 marks a special), the bulletin
+ * class (0 and 1 enable the national remark groups) and the bulletin time
+ * (the report time unless the report gives one; it chooses between 3- and
+ * 6-hour precipitation). Returns -1 for a NIL report or one without a
+ * four-character station identifier (type 0), else 0. */
+int SFC_decode_METAR_in(char *data, const SFC_bulletin *from, SFC_report *report);
+/* The same with the reader's context: SFC_raw_bulletin(format, bulletin). */
 int SFC_decode_METAR(char *data, int format, int bulletin, SFC_report *report);
 
 /* Screening of pattern tries by their first byte, on by default: a try
@@ -100,12 +125,18 @@ int WX_set_cloud(const SFC_report *report, char *cover, float *hght);
 /* SA, SP and RS reports. */
 
 /* Decodes one surface-airways report (types SA, SP, RS, SM) into report,
- * which the caller has initialised. format is the reader's format code,
- * bulletin the bulletin class; when the station table is in use (see
- * SFC_set_table) a station found there overrides the class by its country.
- * Values come in reported units and are brought to the record's units at
- * the end. Returns -1 when the text does not begin with an identifier and a
- * type word, else 0. The text is only read. */
+ * which the caller has initialised. from gives the reader's format code,
+ * the bulletin class and the bulletin time (it chooses between 3- and
+ * 6-hour amounts and reads bare extremes); a station that lookup finds
+ * (null: no lookup) overrides the class by its country. Values come in
+ * reported units and are brought to the record's units at the end. Returns
+ * -1 when the text does not begin with an identifier and a type word, else
+ * 0. The text is only read. */
+int SFC_decode_SA_in(const char *data, const SFC_bulletin *from, SFC_station_lookup lookup,
+                     SFC_report *report);
+/* The same with the reader's context, SFC_raw_bulletin(format, bulletin),
+ * and, when the station table is in use (see SFC_set_table), a lookup
+ * into it (SFC_table_station). */
 int SFC_decode_SA(const char *data, int format, int bulletin, SFC_report *report);
 
 
@@ -145,8 +176,8 @@ int SFC_decode_file(const char *filename);
 int SFC_save_report(int cvt_fd, SFC_report *report);
 /* The output file type of the run (4 "zel" until chosen). */
 int SFC_get_file_type();
-/* Whether the station table is loaded for this run; the SA decoder looks
- * stations up itself when it is. SFC_set_table returns 1. */
+/* Whether the station table is loaded for this run; the SA decoder is
+ * given a lookup into it when it is. SFC_set_table returns 1. */
 int SFC_set_table(int value);
 int SFC_get_table();
 /* Back to the start of a run: settings, counters, merge table (tests). */
