@@ -2,8 +2,6 @@
 
 #include <netcdf.h>
 
-#include "duver/cdf_lib.h"
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -96,8 +94,9 @@ constexpr size_t IO_BUFFER = 4 << 20;
 /* Creates or opens for writing with the large buffer; the id or -1. */
 int buffered(const char *filename, int mode, bool create, const char *site) {
   int id = -1;
-  int status = create ? cdf_lib::create_buffered(filename, mode, IO_BUFFER, &id)
-                      : cdf_lib::open_buffered(filename, mode, IO_BUFFER, &id);
+  size_t hint = IO_BUFFER;
+  int status = create ? nc__create(filename, mode, 0, &hint, &id)
+                      : nc__open(filename, mode, &hint, &id);
   if (status != NC_NOERR) {
     ncerr = status;
     return check(-1, site, filename);

@@ -24,7 +24,7 @@ LAYERS = [
     ("configured services", ["cty_read", "cty_tool", "region", "var_tool"]),
     ("report domain", ["sfc_tool", "scanp", "wx_tool", "sfc_dec_reader", "sfc_dec_metar",
                        "sfc_dec_remarks", "sfc_dec_sa", "sfc_dec_context"]),
-    ("outputs", ["cdf_lib", "cdf", "sfc_read", "sfc_read_block", "sfc_read_cf",
+    ("outputs", ["cdf", "sfc_read", "sfc_read_block", "sfc_read_cf",
                  "sfc_read_csv", "sfc_read_commit"]),
     ("driver", ["sfc_dec_driver", "duver"]),
 ]
