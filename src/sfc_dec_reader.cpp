@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "duver/cty_tool.h"
@@ -29,13 +28,13 @@ constexpr M_type M_TRACE_LINE = 0x80000000u; /* debug d: line classes */
  * there; out may be null to skip the token. Returns 1, or 0 at the end. */
 int take_token(const char **p, char *out, int max) {
   const unsigned char *s = reinterpret_cast<const unsigned char *>(*p);
-  while (is_ws(*s)) s++;
+  while (c_isspace(*s)) s++;
   if (!*s) {
     *p = reinterpret_cast<const char *>(s);
     return 0;
   }
   int n = 0;
-  while (*s && !is_ws(*s) && n < max) {
+  while (*s && !c_isspace(*s) && n < max) {
     if (out) out[n] = static_cast<char>(*s);
     n++;
     s++;
@@ -62,14 +61,14 @@ int read_two_tokens(const char *line, int skip, char *a, char *b) {
  * number was read (into *out unless null), else 0. */
 int take_int(const char **p, int width, int *out) {
   const unsigned char *s = reinterpret_cast<const unsigned char *>(*p);
-  while (is_ws(*s)) s++;
+  while (c_isspace(*s)) s++;
   int n = 0, neg = 0, val = 0, digits = 0;
   if ((*s == '-' || *s == '+') && n < width) {
     neg = *s == '-';
     s++;
     n++;
   }
-  while (is_digit(*s) && n < width) {
+  while (c_isdigit(*s) && n < width) {
     val = val * 10 + (*s - '0');
     s++;
     n++;
@@ -110,7 +109,7 @@ bool in_list(const char *s, const char *const *list) {
 /* A day-time group of six digits, with or without its "Z". */
 bool is_day_time(const char *s) {
   for (int i = 0; i < 6; i++)
-    if (!is_digit(static_cast<unsigned char>(s[i]))) return false;
+    if (!c_isdigit(s[i])) return false;
   return s[6] == '\0' || (s[6] == 'Z' && s[7] == '\0');
 }
 
@@ -188,7 +187,7 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
   }
 
   size_t id_len = strlen(id), rt_len = strlen(rep_type);
-  bool sa_prefix = starts_with(id, "SA") || starts_with(id, "SP");
+  bool sa_prefix = str_starts(id, "SA") || str_starts(id, "SP");
   if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return -1;
   if (kind == 2 && id_len == 7) return -1;
   /* "METAR 060000": the collective's day-time group, no station */
@@ -202,14 +201,14 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
     if ((line[0] == ' ' && line[1] == ' ') || is(id, "PCPN") ||
         is(id, "TSNO"))
       return 0;
-    good = is_alpha(static_cast<unsigned char>(id[0]));
+    good = c_isalpha(id[0]);
     for (int i = 0; i < 4; i++) {
       if (i == 0 && (is(rep_type, "METAR") || is(rep_type, "AUTO"))) break;
       char c = rep_type[i];
       if (i == 0 && (c == 'E' || c == 'V')) continue;
       if (i == 1 && c == 'R') continue;
       if (i == 2 && c == 'B') continue;
-      if (!is_digit(static_cast<unsigned char>(c))) good = false;
+      if (!c_isdigit(c)) good = false;
     }
     if (good && kind == 0) kind = R.pr_type == 5 ? 5 : 2;
   }
@@ -231,9 +230,9 @@ int SFC_chk_locate(const char *data, int *bulletin) {
 
   if (strlen(t1) == 6 && strlen(t2) == 4) {
     read_prhour(data, 2);
-    if (starts_with(data, "SACN") || starts_with(data, "SPCN"))
+    if (str_starts(data, "SACN") || str_starts(data, "SPCN"))
       *bulletin = SFC_BULL_CANADA;
-    else if (starts_with(data, "SAMX"))
+    else if (str_starts(data, "SAMX"))
       *bulletin = SFC_BULL_MEXICO;
     else if (starts_with_any(data, US_HEADINGS))
       *bulletin = SFC_BULL_US;
@@ -243,13 +242,13 @@ int SFC_chk_locate(const char *data, int *bulletin) {
   }
   if (data[0] == '*' && data[1] == '*') {
     read_prhour(data + 2, 2);
-    if (starts_with(data, "** 215") || starts_with(data, "** 216"))
+    if (str_starts(data, "** 215") || str_starts(data, "** 216"))
       *bulletin = SFC_BULL_CANADA;
-    else if (starts_with(data, "** 217"))
+    else if (str_starts(data, "** 217"))
       *bulletin = SFC_BULL_MEXICO;
-    else if (starts_with(data, "** SACN") || starts_with(data, "** SPCN"))
+    else if (str_starts(data, "** SACN") || str_starts(data, "** SPCN"))
       *bulletin = SFC_BULL_CANADA;
-    else if (starts_with(data, "** SAMX"))
+    else if (str_starts(data, "** SAMX"))
       *bulletin = SFC_BULL_MEXICO;
     else if (starts_with_any(data, US_FEED_HEADINGS))
       *bulletin = SFC_BULL_US;
@@ -280,7 +279,7 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
     *format = SFC_chk_type(R.cur_line, id, rep_type);
   }
 
-  copy_field(data, R.cur_line, SFC_RAW_DATA + 1);
+  str_copy(data, SFC_RAW_DATA + 1, R.cur_line);
   int got = read_line(ifile);
   blank_nuls(got);
   clean_line(R.cur_line);
