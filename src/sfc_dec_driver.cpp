@@ -27,9 +27,9 @@ using namespace sfc_dec_detail;
 namespace {
 
 /* Message levels of the run. */
-constexpr M_type M_LIST = 0x00100000u;    /* out3a: listing lines */
-constexpr M_type M_REPORT = 0x00400000u;  /* out3c: one trace per report */
-constexpr M_type M_MERGE = 0x10000000u;   /* debuga: merge decisions */
+constexpr M_type M_LIST = M_OUT3A;    /* listing lines */
+constexpr M_type M_REPORT = M_OUT3C;  /* one trace per report */
+constexpr M_type M_MERGE = M_DEBUGA;  /* merge decisions */
 
 /* Report time window around the hour, minutes, unless "range" says else. */
 constexpr int WINDOW_PRE = -15;
@@ -369,10 +369,10 @@ bool decode_report(char *data, int format, int bulletin) {
   str_copy(rep->area, sizeof rep->area, "UN");
   SFC_bulletin from = SFC_raw_bulletin(format, bulletin);
   switch (format % 8) {
-    case 1:
-    case 4: SFC_decode_SA_in(data, &from, Run.table ? SFC_table_station : nullptr, rep); break;
-    case 2:
-    case 5: SFC_decode_METAR_in(data, &from, rep); break;
+    case SFC_FMT_SA:
+    case SFC_FMT_SA_SPECIAL: SFC_decode_SA_in(data, &from, Run.table ? SFC_table_station : nullptr, rep); break;
+    case SFC_FMT_METAR:
+    case SFC_FMT_SPECI: SFC_decode_METAR_in(data, &from, rep); break;
     default: break;
   }
   SFC_check_valid(rep);

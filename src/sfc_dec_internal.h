@@ -44,9 +44,9 @@ inline bool starts_with_any(const char *s, const char *const *list) {
   return false;
 }
 
-constexpr M_type M_DEC_INFO = 0x4000000u;  /* out4 c: what a group was taken as */
-constexpr M_type M_DEC_UNACC = 0x8000000u; /* out4 d: groups skipped unread */
-constexpr M_type M_SCAN_TRACE = 0x80000000u; /* debug d: the scanner's own trace */
+constexpr M_type M_DEC_INFO = M_OUT4C;    /* what a group was taken as */
+constexpr M_type M_DEC_UNACC = M_OUT4D;   /* groups skipped unread */
+constexpr M_type M_SCAN_TRACE = M_DEBUGD; /* the scanner's own trace */
 
 constexpr int COMMENT_MAX = static_cast<int>(sizeof(SFC_report::comment)) - 1;
 constexpr int WEATHER_MAX = static_cast<int>(sizeof(SFC_report::weather)) - 1;

@@ -430,7 +430,7 @@ int SFC_decode_METAR_in(char *data, const SFC_bulletin *from, SFC_report *report
   c.take();
   word[0] = '\0';
   if (c.scan(PAT("%(METAR|SPECI) "), word) == 1) c.take();
-  report->type |= (word[0] == 'S' || from->format % 8 == 5) ? SFC_SPECIAL : SFC_ROUTINE;
+  report->type |= (word[0] == 'S' || from->format % 8 == SFC_FMT_SPECI) ? SFC_SPECIAL : SFC_ROUTINE;
   str_copy(report->area, sizeof report->area, "ME");
   report->time = from->time;
 

@@ -20,7 +20,7 @@ using namespace sfc_dec_detail;
 
 namespace {
 /* Trace masks. */
-constexpr M_type M_TRACE_LINE = 0x80000000u; /* debug d: line classes */
+constexpr M_type M_TRACE_LINE = M_DEBUGD; /* line classes */
 
 /* Reads one white-space separated token of at most max characters from *p,
  * as "%<max>s" does: leading white space skipped, a longer token left in part
@@ -165,42 +165,42 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
   rep_type[0] = '\0';
   int n = read_two_tokens(line, 0, id, rep_type);
   MESS_print(M_TRACE_LINE, "LINE:%d:%s:%s:%s:\n", n, id, rep_type, line);
-  if (n == 0) return -1;
-  if (n == 2 && id[0] == '*') return -1;
+  if (n == 0) return SFC_FMT_NONE;
+  if (n == 2 && id[0] == '*') return SFC_FMT_NONE;
   if (n == 1) {
-    if (is(id, "METAR")) R.pr_type = 2;
-    if (is(id, "SPECI")) R.pr_type = 5;
-    return 0;
+    if (is(id, "METAR")) R.pr_type = SFC_FMT_METAR;
+    if (is(id, "SPECI")) R.pr_type = SFC_FMT_SPECI;
+    return SFC_FMT_TEXT;
   }
 
-  int kind = 0;
+  int kind = SFC_FMT_TEXT;
   bool good = false;
   if (is(id, "METAR") || is(id, "SPECI")) {
-    kind = id[0] == 'M' ? 2 : 5;
+    kind = id[0] == 'M' ? SFC_FMT_METAR : SFC_FMT_SPECI;
     n = read_two_tokens(line, 1, id, rep_type);
     if (is(id, "COR")) n = read_two_tokens(line, 2, id, rep_type);
     good = true;
   } else if (is(id, "LWIS")) {
     n = read_two_tokens(line, 1, id, rep_type);
     good = true;
-    kind = 2;
+    kind = SFC_FMT_METAR;
   }
 
   size_t id_len = strlen(id), rt_len = strlen(rep_type);
   bool sa_prefix = str_starts(id, "SA") || str_starts(id, "SP");
-  if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return -1;
-  if (kind == 2 && id_len == 7) return -1;
+  if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return SFC_FMT_NONE;
+  if (kind == SFC_FMT_METAR && id_len == 7) return SFC_FMT_NONE;
   /* "METAR 060000": the collective's day-time group, no station */
-  if ((kind == 2 || kind == 5) && is_day_time(id)) return -1;
+  if ((kind == SFC_FMT_METAR || kind == SFC_FMT_SPECI) && is_day_time(id)) return SFC_FMT_NONE;
 
   if (id_len == 4 && is(rep_type, "RMK")) {
     good = true;
-    kind = 2;
+    kind = SFC_FMT_METAR;
   }
   if (id_len == 4 && rt_len > 3) {
     if ((line[0] == ' ' && line[1] == ' ') || is(id, "PCPN") ||
         is(id, "TSNO"))
-      return 0;
+      return SFC_FMT_TEXT;
     good = c_isalpha(id[0]);
     for (int i = 0; i < 4; i++) {
       if (i == 0 && (is(rep_type, "METAR") || is(rep_type, "AUTO"))) break;
@@ -210,14 +210,14 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
       if (i == 2 && c == 'B') continue;
       if (!c_isdigit(c)) good = false;
     }
-    if (good && kind == 0) kind = R.pr_type == 5 ? 5 : 2;
+    if (good && kind == SFC_FMT_TEXT) kind = R.pr_type == SFC_FMT_SPECI ? SFC_FMT_SPECI : SFC_FMT_METAR;
   }
   if ((strchr("SRUNA", rep_type[0]) && in_list(rep_type, SA_TYPES)) || (is(rep_type, "COR") && !is(id, "METAR"))) {
-    if (kind == 0) kind = 1;
-    if (is(rep_type, "SP") || is(rep_type, "USP")) kind = 4;
+    if (kind == SFC_FMT_TEXT) kind = SFC_FMT_SA;
+    if (is(rep_type, "SP") || is(rep_type, "USP")) kind = SFC_FMT_SA_SPECIAL;
     good = true;
   }
-  return good ? kind : 0;
+  return good ? kind : SFC_FMT_TEXT;
 }
 
 int SFC_chk_locate(const char *data, int *bulletin) {
@@ -301,7 +301,7 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
   if (char *eq = strrchr(data, '=')) *eq = ' ';
 
   int kind = *format % 8;
-  if (*bulletin == SFC_BULL_OTHER && (kind == 2 || kind == 5)) {
+  if (*bulletin == SFC_BULL_OTHER && (kind == SFC_FMT_METAR || kind == SFC_FMT_SPECI)) {
     if (starts_with_any(id, US_ID_PREFIXES))
       *bulletin = SFC_BULL_US;
     else if (id[0] == 'C')

@@ -21,7 +21,7 @@ using namespace sfc_dec_detail;
 
 namespace {
 
-constexpr M_type M_SA_STATION = 0x400000u; /* out3 c: station table lookups */
+constexpr M_type M_SA_STATION = M_OUT3C; /* station table lookups */
 
 constexpr int SA_WEATHER_MAX = 9;                         /* letters of SA weather */
 constexpr float SA_HPA_TO_INHG = 0.029538613372810264f;  /* Mexican altimeter */

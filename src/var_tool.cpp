@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr M_type TRACE = 0x40000000u;
-constexpr M_type FILE_WARN = 0x40u;
+constexpr M_type TRACE = M_DEBUGC;
+constexpr M_type FILE_WARN = M_WARNC;
 constexpr int NOT_SET = -9999;
 constexpr int PLOT_TYPE_NONE = 99; /* run flag 11: no plot type chosen */
 
