@@ -727,7 +727,7 @@ int cdf_putinfo(SFC_info *info) {
     if (d.fill) CDF_put_fill_att(S.var_id[v]);
   }
   if (info->cmdline == nullptr) {
-    memcpy(S.history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
+    str_copy(S.history, sizeof S.history, DEFAULT_HISTORY);
     info->cmdline = S.history;
   }
   char datim[sizeof info->datim + 1];

@@ -172,8 +172,7 @@ int prefix_base(char c0, char c1) {
 /* Value of the last four characters as atoi reads them. */
 int last_four(const char *str) {
   char tmp[5];
-  memcpy(tmp, str + 1, 4);
-  tmp[4] = '\0';
+  str_copy_n(tmp, sizeof tmp, str + 1, 4);
   return atoi(tmp);
 }
 }  // namespace

@@ -39,9 +39,8 @@ const char *strength(char sign) { return sign == '+' ? "heavy " : sign == '-' ? 
 
 /* Writes prefix + words into out (WX_TEXT_LEN bytes). */
 void put_words(char *out, const char *prefix, const char *words) {
-  size_t n = std::strlen(prefix);
-  std::memcpy(out, prefix, n);
-  str_copy(out + n, WX_TEXT_LEN - n, words);
+  str_copy(out, WX_TEXT_LEN, prefix);
+  strmcat(out, words, WX_TEXT_LEN - 1);
 }
 
 }  // namespace
