@@ -226,7 +226,7 @@ uint64_t report_hash(const char *id, int type, const char *data) {
   mix(static_cast<unsigned char>(type));
   const char *p = data;
   while (*p == ' ') p++;
-  if ((strncmp(p, "METAR ", 6) == 0 || strncmp(p, "SPECI ", 6) == 0)) p += 6;
+  if (str_starts(p, "METAR ") || str_starts(p, "SPECI ")) p += 6;
   bool blank = false;
   for (; *p; p++) {
     if (c_isspace(*p)) {

@@ -276,7 +276,7 @@ void decode_sky(Cursor &c, SFC_report *rep, bool *found) {
   char type[SCANP_CONV_MAX + 1];
   int okta = 0, h = 0;
   for (int i = 0; i < 5; i++) {
-    if (strncmp(c.str(), "0VC", 3) == 0) scanp_replace(&c.p, 0, 'O');
+    if (str_starts(c.str(), "0VC")) scanp_replace(&c.p, 0, 'O');
     if (c.scan(PAT("%1d%2[/A]%3d "), &okta, type, &h) == 3 ||
         c.scan(PAT("%1d%4[/A]%3d "), &okta, type, &h) == 3) {
       add_layer(rep, okta == 9 ? 'X' : static_cast<char>('0' + okta), hundreds(h), true);

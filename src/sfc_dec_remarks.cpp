@@ -119,7 +119,7 @@ bool remarks_pass(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
     any = true;
   }
   if (c.scan(PAT("WEA: %<20s "), word) == 1) {
-    if (strncmp(word, "SLP", 3) == 0)
+    if (str_starts(word, "SLP"))
       scanp_inc_off(&c.p, 5);
     else
       weather_remark(c, rep, word);

@@ -336,7 +336,7 @@ int VAR_setup(const char *filename, const char *var_str) {
   VAR_init();
   std::string text = var_str != nullptr ? var_str : "";
   std::string file = filename != nullptr ? filename : "";
-  if (strnicmp(text.c_str(), "fi:", 3) == 0 && text.size() >= 3) {
+  if (str_starts_nocase(text.c_str(), "fi:")) {
     size_t colon = text.find(':', 3);
     file = text.substr(3, colon == std::string::npos ? std::string::npos : colon - 3);
     text = colon == std::string::npos ? "" : text.substr(colon + 1);
