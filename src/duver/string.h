@@ -29,6 +29,8 @@ inline bool str_starts(const char *s, const char *prefix) {
 /* The same with case ignored. */
 bool str_starts_nocase(const char *s, const char *prefix);
 
+/* Character classes of the C locale: blank, tab, LF, VT, FF and CR are
+ * space; only ASCII letters and digits count. */
 inline bool c_isspace(int c) {
   const unsigned char u = static_cast<unsigned char>(c);
   return u == ' ' || (u >= '\t' && u <= '\r');
@@ -47,7 +49,7 @@ inline bool c_islower(int c) {
 }
 inline bool c_isalpha(int c) { return c_isupper(c) || c_islower(c); }
 inline bool c_isalnum(int c) { return c_isalpha(c) || c_isdigit(c); }
-/* The letter in the other case as a char value; any other byte unchanged. */
+/* An ASCII letter in upper (lower) case; any other byte comes back as it was. */
 inline char c_toupper(int c) { return static_cast<char>(c_islower(c) ? c - 'a' + 'A' : c); }
 inline char c_tolower(int c) { return static_cast<char>(c_isupper(c) ? c - 'A' + 'a' : c); }
 
