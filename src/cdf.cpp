@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "duver/mess.h"
+#include "duver/string.h"
 
 namespace {
 
@@ -203,9 +204,7 @@ int CDF_get_glob_att(const char *name, char *value, int size) {
   std::vector<char> text(len + 1, '\0');
   if (check(ncattget(S.fd, NC_GLOBAL, name, text.data()), "CDF_get_glob_att", name) == -1) return -1;
   if (size > 0) {
-    int n = len < size - 1 ? len : size - 1;
-    memcpy(value, text.data(), n);
-    value[n] = '\0';
+    str_copy_n(value, static_cast<size_t>(size), text.data(), static_cast<size_t>(len));
   }
   return len;
 }

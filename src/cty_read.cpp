@@ -1,6 +1,5 @@
 #include "duver/cty_read.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -36,14 +35,6 @@ struct CtyFileState {
 };
 CtyFileState S;
 
-/* Copies at most len bytes of src into dst of size bytes, cut to fit and
- * always terminated. */
-void copy_field(char *dst, size_t size, const char *src, size_t len) {
-  if (len > size - 1) len = size - 1;
-  memcpy(dst, src, len);
-  dst[len] = '\0';
-}
-
 /* Reads one line into line (LINE_MAX_LEN + 1 bytes), keeping its first
  * LINE_MAX_LEN characters and dropping the rest. NUL bytes become blanks so
  * that they cannot cut a word. False at the end of the file when nothing
@@ -60,8 +51,6 @@ bool read_line(FILE *file, char *line) {
   line[len] = '\0';
   return any;
 }
-
-bool is_blank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
 
 /* A word that is wholly a finite decimal number. */
 bool parse_float(const char *word, float *out) {
@@ -91,7 +80,7 @@ bool parse_priority(const char *word, CTY_data *data) {
     data->mos = '*';
     p++;
   }
-  if (!isdigit(static_cast<unsigned char>(*p))) return false;
+  if (!c_isdigit(*p)) return false;
   data->prior = *p - '0';
   if (p[1] == '*') data->ua = '*';
   return true;
@@ -115,19 +104,19 @@ int parse_station(const char *line, CTY_data *data) {
   const char *p = line;
   int nfield = 0;
   for (; nfield < CTY_FIELDS; nfield++) {
-    while (*p && is_blank(*p)) p++;
+    while (*p && c_isspace(*p)) p++;
     if (!*p) break;
     const char *start = p;
-    while (*p && !is_blank(*p)) p++;
+    while (*p && !c_isspace(*p)) p++;
     size_t len = static_cast<size_t>(p - start);
     char word[LINE_MAX_LEN + 1];
-    copy_field(word, sizeof word, start, len);
+    str_copy_n(word, sizeof word, start, len);
     bool ok = true;
     switch (nfield) {
-      case 0: copy_field(data->name, sizeof data->name, word, len); break;
-      case 1: copy_field(data->state, sizeof data->state, word, len); break;
-      case 2: copy_field(data->region, sizeof data->region, word, len); break;
-      case 3: copy_field(data->id, sizeof data->id, word, len); break;
+      case 0: str_copy(data->name, sizeof data->name, word); break;
+      case 1: str_copy(data->state, sizeof data->state, word); break;
+      case 2: str_copy(data->region, sizeof data->region, word); break;
+      case 3: str_copy(data->id, sizeof data->id, word); break;
       case 4: ok = parse_priority(word, data); break;
       case 5: ok = parse_float(word, &data->lat); break;
       case 6: ok = parse_float(word, &data->lon); break;

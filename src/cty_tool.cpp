@@ -1,6 +1,5 @@
 #include "duver/cty_tool.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -67,7 +66,7 @@ void free_table() {
 
 bool all_digits(const char *s, int n) {
   for (int i = 0; i < n; i++)
-    if (!isdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (!c_isdigit(s[i])) return false;
   return true;
 }
 
@@ -78,7 +77,7 @@ bool all_digits(const char *s, int n) {
  * instead, which no lookup by number can confuse with a number. */
 void wmo_key(char *key, const CTY_data *st) {
   if (st->wmo == 99999 || st->wmo == -9999)
-    snprintf(key, KEY_LEN, "%s", st->id);
+    str_copy(key, KEY_LEN, st->id);
   else
     snprintf(key, KEY_LEN, strcmp(st->region, "B_") == 0 ? "b%05d" : "%05d", st->wmo);
 }
@@ -88,7 +87,7 @@ void wmo_key(char *key, const CTY_data *st) {
 bool iequal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); i++)
-    if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
+    if (c_tolower(a[i]) != c_tolower(b[i]))
       return false;
   return true;
 }
@@ -100,8 +99,7 @@ bool istarts(std::string_view s, std::string_view prefix) {
 bool term_float(std::string_view s, float *out) {
   if (s.empty() || s.size() > NUM_LEN) return false;
   char buf[NUM_LEN + 1];
-  memcpy(buf, s.data(), s.size());
-  buf[s.size()] = '\0';
+  str_copy_n(buf, sizeof buf, s.data(), s.size());
   char *end;
   errno = 0;
   double v = strtod(buf, &end);
@@ -113,8 +111,7 @@ bool term_float(std::string_view s, float *out) {
 bool term_int(std::string_view s, int *out) {
   if (s.empty() || s.size() > NUM_LEN) return false;
   char buf[NUM_LEN + 1];
-  memcpy(buf, s.data(), s.size());
-  buf[s.size()] = '\0';
+  str_copy_n(buf, sizeof buf, s.data(), s.size());
   char *end;
   errno = 0;
   long v = strtol(buf, &end, 10);
@@ -184,7 +181,7 @@ bool term_holds(std::string_view t, Terms *terms, const CTY_data *data) {
   }
   if (t.size() >= 4 && strchr("=<>", t[3]) && (istarts(t, "Lat") || istarts(t, "Lon"))) {
     float v;
-    float have = tolower(static_cast<unsigned char>(t[2])) == 't' ? data->lat : data->lon;
+    float have = c_tolower(t[2]) == 't' ? data->lat : data->lon;
     return term_float(t.substr(4), &v) && compare_op(t[3], have, v);
   }
   if (t.size() >= 5 && istarts(t, "Elev") && strchr("=<>", t[4])) {
@@ -237,7 +234,7 @@ struct Selection {
     size_t n = strlen(item);
     if (n == 0 || n > 4) return false;
     for (size_t i = 0; i < n; i++)
-      if (!isalnum(static_cast<unsigned char>(item[i]))) return false;
+      if (!c_isalnum(item[i])) return false;
     return true;
   }
   Selection(int num, char **list) {
@@ -245,7 +242,7 @@ struct Selection {
       if (list[i] == nullptr) continue;
       if (is_plain(list[i])) {
         std::string up = list[i];
-        for (char &c : up) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        for (char &c : up) c = c_toupper(c);
         plain.push_back(up);
       } else {
         rest.push_back(list[i]);
@@ -258,7 +255,7 @@ struct Selection {
     char up[sizeof st->id];
     size_t n = 0;
     for (; n + 1 < sizeof up && st->id[n] != '\0'; n++)
-      up[n] = static_cast<char>(toupper(static_cast<unsigned char>(st->id[n])));
+      up[n] = c_toupper(st->id[n]);
     if (ids.count(std::string_view(up, n)) != 0) return true;
     return !rest.empty() &&
            CTY_data_cmp(static_cast<int>(rest.size()), rest.data(), st) >= 0;
@@ -384,7 +381,7 @@ int CTY_search(const char *id, void *station) {
   char made[KEY_LEN];
   if ((len == 5 && all_digits(id, 5)) || (len == 6 && id[0] == 'b')) {
     keynum = 2;
-  } else if (len == 5 && isupper(static_cast<unsigned char>(id[0])) && all_digits(id + 2, 3)) {
+  } else if (len == 5 && c_isupper(id[0]) && all_digits(id + 2, 3)) {
     int wmo = 99999;
     id_to_wmo(id, &wmo);
     snprintf(made, sizeof made, "%5.5d", wmo);

@@ -4,7 +4,6 @@
 #include "duver/sfc_dec.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +27,9 @@ using namespace sfc_dec_detail;
 namespace {
 
 /* Message levels of the run. */
-constexpr M_type M_LIST = 0x00100000u;    /* out3a: listing lines */
-constexpr M_type M_REPORT = 0x00400000u;  /* out3c: one trace per report */
-constexpr M_type M_MERGE = 0x10000000u;   /* debuga: merge decisions */
+constexpr M_type M_LIST = M_OUT3A;    /* listing lines */
+constexpr M_type M_REPORT = M_OUT3C;  /* one trace per report */
+constexpr M_type M_MERGE = M_DEBUGA;  /* merge decisions */
 
 /* Report time window around the hour, minutes, unless "range" says else. */
 constexpr int WINDOW_PRE = -15;
@@ -90,11 +89,6 @@ RunState Run;
 /* Whole-word keyword test, case ignored. */
 bool is_word(const char *item, const char *word) { return stricmp(item, word) == 0; }
 
-/* Prefix test over the prefix's length, case ignored. */
-bool has_prefix(const char *item, const char *prefix) {
-  size_t n = strlen(prefix);
-  return strlen(item) >= n && strnicmp(item, prefix, static_cast<int>(n)) == 0;
-}
 
 /* Output keywords of the resource "output", in the order they are tried. */
 struct OutputKind {
@@ -152,8 +146,8 @@ std::string word_list(const Table &table, Word word) {
 void warn_out_file_item(const char *item) {
   for (const OutFilePrefix &p : OUT_FILE_PREFIXES) {
     size_t n = strlen(p.prefix);
-    if (p.whole && has_prefix(item, p.prefix) && item[n] != '\0' &&
-        !isalnum(static_cast<unsigned char>(item[n]))) {
+    if (p.whole && str_starts_nocase(item, p.prefix) && item[n] != '\0' &&
+        !c_isalnum(item[n])) {
       MESS_print(M_WARN,
                  "SFC_cvt_out_file: %s takes no file name: the output goes to the file "
                  "named %s, in the layout of -ou (give -ou %s -of name for %s in a file of "
@@ -165,7 +159,7 @@ void warn_out_file_item(const char *item) {
   const char *colon = strchr(item, ':');
   if (colon == nullptr || colon - item < 2 || (colon[1] != '\0' && colon[2] == '=')) return;
   for (const char *q = item; q < colon; q++)
-    if (!isalnum(static_cast<unsigned char>(*q))) return;
+    if (!c_isalnum(*q)) return;
   MESS_print(M_WARN,
              "SFC_cvt_out_file: %.*s is no output layout (known: %s): the whole item %s is "
              "taken as the file name\n",
@@ -188,7 +182,7 @@ bool upper_id(const char *id, char *buf, size_t *len) {
   size_t n = 0;
   for (; id[n] != '\0'; n++) {
     if (n >= ID_KEY_MAX) return false;
-    buf[n] = static_cast<char>(toupper(static_cast<unsigned char>(id[n])));
+    buf[n] = c_toupper(id[n]);
   }
   *len = n;
   return true;
@@ -232,10 +226,10 @@ uint64_t report_hash(const char *id, int type, const char *data) {
   mix(static_cast<unsigned char>(type));
   const char *p = data;
   while (*p == ' ') p++;
-  if ((strncmp(p, "METAR ", 6) == 0 || strncmp(p, "SPECI ", 6) == 0)) p += 6;
+  if (str_starts(p, "METAR ") || str_starts(p, "SPECI ")) p += 6;
   bool blank = false;
   for (; *p; p++) {
-    if (isspace(static_cast<unsigned char>(*p))) {
+    if (c_isspace(*p)) {
       blank = true;
       continue;
     }
@@ -372,29 +366,18 @@ void merge_report(const char *id, SFC_report *rep, const char *text) {
 bool decode_report(char *data, int format, int bulletin) {
   SFC_report *rep = &Run.rep;
   SFC_initialize(rep);
-  copy_field(rep->area, "UN", sizeof rep->area);
+  str_copy(rep->area, sizeof rep->area, "UN");
   SFC_bulletin from = SFC_raw_bulletin(format, bulletin);
   switch (format % 8) {
-    case 1:
-    case 4: SFC_decode_SA_in(data, &from, Run.table ? SFC_table_station : nullptr, rep); break;
-    case 2:
-    case 5: SFC_decode_METAR_in(data, &from, rep); break;
+    case SFC_FMT_SA:
+    case SFC_FMT_SA_SPECIAL: SFC_decode_SA_in(data, &from, Run.table ? SFC_table_station : nullptr, rep); break;
+    case SFC_FMT_METAR:
+    case SFC_FMT_SPECI: SFC_decode_METAR_in(data, &from, rep); break;
     default: break;
   }
   SFC_check_valid(rep);
   return rep->type != 0;
 }
-
-/* The input file, closed however the conversion of it ends. */
-struct InputFile {
-  FILE *f;
-  explicit InputFile(FILE *file) : f(file) {}
-  ~InputFile() {
-    if (f) FILE_close(f);
-  }
-  InputFile(const InputFile &) = delete;
-  InputFile &operator=(const InputFile &) = delete;
-};
 
 /* The kind of a file that cannot hold bulletins, from its first bytes
  * (netCDF, HDF5, compressed, a program), or null. Only files that can be
@@ -481,7 +464,7 @@ int SFC_decode_params() {
       SFC_set_print(SFC_PRINT_PFULL);
     } else if (is_word(item, "psimp")) {
       SFC_set_print(SFC_PRINT_PSIMP);
-    } else if (has_prefix(item, "range")) {
+    } else if (str_starts_nocase(item, "range")) {
       /* range=-pre:post; the character behind "range" is a separator */
       int pre = WINDOW_PRE, post = WINDOW_POST;
       if (strlen(item) > 6) sscanf(item + 6, "%d:%d", &pre, &post);
@@ -490,7 +473,7 @@ int SFC_decode_params() {
       Run.update = 0;
     } else if (is_word(item, "dup")) {
       Run.update = -1;
-    } else if (has_prefix(item, "update")) {
+    } else if (str_starts_nocase(item, "update")) {
       /* update=n; "update" alone, or without a number, merges everything */
       int level = UPDATE_ALL;
       if (strlen(item) > 7) sscanf(item + 7, "%d", &level);
@@ -535,13 +518,13 @@ int SFC_cvt_out_file(const Date *date) {
   /* An out_file item names the type, the file or both. Its text outlives
    * the list only as a copy. */
   char name[FILE_NAME_LEN];
-  copy_field(name, conv, sizeof name);
+  str_copy(name, sizeof name, conv);
   RES_getvals("out_file", &argc, &argv);
   for (int i = 0; i < argc; i++) {
     const char *item = argv[i];
     const OutFilePrefix *hit = nullptr;
     for (const OutFilePrefix &p : OUT_FILE_PREFIXES)
-      if (p.whole ? is_word(item, p.prefix) : has_prefix(item, p.prefix)) {
+      if (p.whole ? is_word(item, p.prefix) : str_starts_nocase(item, p.prefix)) {
         hit = &p;
         break;
       }
@@ -561,7 +544,7 @@ int SFC_cvt_out_file(const Date *date) {
       free_parsed_array(argc, argv);
       return -1;
     }
-    copy_field(name, text, sizeof name);
+    str_copy(name, sizeof name, text);
   }
   if (argv) free_parsed_array(argc, argv);
   FILE_set_name(name);
@@ -618,20 +601,21 @@ int SFC_save_report(int cvt_fd, SFC_report *report) {
 
 int SFC_decode_file(const char *filename) {
   errno = 0;
-  InputFile in(FILE_open(filename, "r"));
-  if (!in.f) {
+  /* closed however the conversion of it ends */
+  FileHolder<FILE_close> in(FILE_open(filename, "r"));
+  if (!in) {
     MESS_print(M_WARN, "SFC_decode_file: Unable to open file:%s: %s\n", filename,
                strerror(errno ? errno : ENOENT));
     Run.n.files_failed++;
     return -1;
   }
-  if (SFC_out_is_input(in.f, filename)) {
+  if (SFC_out_is_input(in.get(), filename)) {
     Run.n.files_failed++;
     Run.out_failed = true;
     return -1;
   }
   MESS_print(M_MESS, "Processing file: %s\n", filename);
-  if (const char *kind = binary_kind(in.f)) {
+  if (const char *kind = binary_kind(in.get())) {
     /* its bytes would decode to junk records */
     MESS_print(M_WARN, "SFC_decode_file: No bulletin file:%s is %s: skipped\n", filename, kind);
     Run.n.files_failed++;
@@ -644,8 +628,8 @@ int SFC_decode_file(const char *filename) {
   int format = 0;
   int bulletin = SFC_BULL_US;
   long found_before = Run.n.read + Run.n.filtered;
-  while (!feof(in.f) && !ferror(in.f) && !Run.out_failed) {
-    SFC_read_raw(in.f, data, id, &format, &bulletin);
+  while (!feof(in.get()) && !ferror(in.get()) && !Run.out_failed) {
+    SFC_read_raw(in.get(), data, id, &format, &bulletin);
     /* Text with a format code of 0 or below is what is left at the end of
      * a file; no decoder takes it. */
     bool report = format > 0;
@@ -676,16 +660,14 @@ int SFC_decode_file(const char *filename) {
       merge_report(id, rep, data);
     }
   }
-  if (ferror(in.f)) {
+  if (ferror(in.get())) {
     MESS_print(M_WARN, "SFC_decode_file: Unable to read file:%s: %s\n", filename,
                strerror(errno ? errno : EIO));
     Run.n.files_failed++;
     return -1;
   }
   /* A pipe whose command failed gave no input, or only part of it. */
-  FILE *f = in.f;
-  in.f = nullptr;
-  int closed = FILE_close(f);
+  int closed = FILE_close(in.release());
   if (closed != 0) {
     MESS_print(M_WARN, "SFC_decode_file: Unable to read file:%s: %s\n", filename,
                strchr(filename, '|') ? "the command failed" : strerror(errno ? errno : EIO));

@@ -27,13 +27,7 @@ struct ReaderState {
 };
 inline ReaderState R;
 
-/* ---- small scanning helpers (C-locale white space, like scanf) ---- */
-
-inline bool is_ws(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool is_alpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-
+/* ---- small scanning helpers (character classes: duver/string.h) ---- */
 
 /* s equals the literal, compared byte by byte up to the first difference
  * (the hot comparisons of short tokens, inlined). */
@@ -44,26 +38,15 @@ inline bool is(const char *s, const char (&lit)[N]) {
   return true;
 }
 
-inline bool starts_with(const char *s, const char *prefix) {
-  return strncmp(s, prefix, strlen(prefix)) == 0;
-}
-
 inline bool starts_with_any(const char *s, const char *const *list) {
   for (; *list; list++)
-    if (starts_with(s, *list)) return true;
+    if (str_starts(s, *list)) return true;
   return false;
 }
-/* Bounded copy into a fixed field: at most size - 1 bytes, terminated. */
-inline void copy_field(char *dst, const char *src, size_t size) {
-  size_t n = strnlen(src, size - 1);
-  memcpy(dst, src, n);
-  dst[n] = '\0';
-}
 
-
-constexpr M_type M_DEC_INFO = 0x4000000u;  /* out4 c: what a group was taken as */
-constexpr M_type M_DEC_UNACC = 0x8000000u; /* out4 d: groups skipped unread */
-constexpr M_type M_SCAN_TRACE = 0x80000000u; /* debug d: the scanner's own trace */
+constexpr M_type M_DEC_INFO = M_OUT4C;    /* what a group was taken as */
+constexpr M_type M_DEC_UNACC = M_OUT4D;   /* groups skipped unread */
+constexpr M_type M_SCAN_TRACE = M_DEBUGD; /* the scanner's own trace */
 
 constexpr int COMMENT_MAX = static_cast<int>(sizeof(SFC_report::comment)) - 1;
 constexpr int WEATHER_MAX = static_cast<int>(sizeof(SFC_report::weather)) - 1;

@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "duver/cty_tool.h"
@@ -55,7 +54,7 @@ bool runway_group(Cursor &c, SFC_report *rep, bool with_rvrno) {
 bool wind_end(Cursor &c, int got, int n) {
   if (got != n) return false;
   if (c.done()) return true;
-  return c.len() > 0 && is_alpha(static_cast<unsigned char>(c.str()[c.len() - 1]));
+  return c.len() > 0 && c_isalpha(c.str()[c.len() - 1]);
 }
 
 /*
@@ -235,7 +234,7 @@ void decode_weather(Cursor &c, SFC_report *rep, bool found) {
     if (whole(c, c.scan(PAT("%2d%[/A] "), &n, group), 2)) {
       char wx[SCANP_CONV_MAX + 16];
       snprintf(wx, sizeof wx, "%d%s", n, group);
-      copy_field(rep->weather, wx, sizeof rep->weather);
+      str_copy(rep->weather, sizeof rep->weather, wx);
       c.take();
     }
   }
@@ -277,7 +276,7 @@ void decode_sky(Cursor &c, SFC_report *rep, bool *found) {
   char type[SCANP_CONV_MAX + 1];
   int okta = 0, h = 0;
   for (int i = 0; i < 5; i++) {
-    if (strncmp(c.str(), "0VC", 3) == 0) scanp_replace(&c.p, 0, 'O');
+    if (str_starts(c.str(), "0VC")) scanp_replace(&c.p, 0, 'O');
     if (c.scan(PAT("%1d%2[/A]%3d "), &okta, type, &h) == 3 ||
         c.scan(PAT("%1d%4[/A]%3d "), &okta, type, &h) == 3) {
       add_layer(rep, okta == 9 ? 'X' : static_cast<char>('0' + okta), hundreds(h), true);
@@ -424,15 +423,15 @@ int SFC_decode_METAR_in(char *data, const SFC_bulletin *from, SFC_report *report
   if (c.scan(PAT("%*(COR) ")) == 1) c.take();
   /* A station is four characters, the first a letter; a report without
    * one (METAR K ..., METAR KDENX ...) is not decoded. */
-  if (!whole(c, c.scan(PAT("%4s "), report->id), 1) || !is_alpha(report->id[0])) {
+  if (!whole(c, c.scan(PAT("%4s "), report->id), 1) || !c_isalpha(report->id[0])) {
     report->type = 0;
     return -1;
   }
   c.take();
   word[0] = '\0';
   if (c.scan(PAT("%(METAR|SPECI) "), word) == 1) c.take();
-  report->type |= (word[0] == 'S' || from->format % 8 == 5) ? SFC_SPECIAL : SFC_ROUTINE;
-  copy_field(report->area, "ME", sizeof report->area);
+  report->type |= (word[0] == 'S' || from->format % 8 == SFC_FMT_SPECI) ? SFC_SPECIAL : SFC_ROUTINE;
+  str_copy(report->area, sizeof report->area, "ME");
   report->time = from->time;
 
   /* Time; five digits at the cursor are a wind group, never a time. */

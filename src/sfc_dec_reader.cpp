@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "duver/cty_tool.h"
@@ -21,7 +20,7 @@ using namespace sfc_dec_detail;
 
 namespace {
 /* Trace masks. */
-constexpr M_type M_TRACE_LINE = 0x80000000u; /* debug d: line classes */
+constexpr M_type M_TRACE_LINE = M_DEBUGD; /* line classes */
 
 /* Reads one white-space separated token of at most max characters from *p,
  * as "%<max>s" does: leading white space skipped, a longer token left in part
@@ -29,13 +28,13 @@ constexpr M_type M_TRACE_LINE = 0x80000000u; /* debug d: line classes */
  * there; out may be null to skip the token. Returns 1, or 0 at the end. */
 int take_token(const char **p, char *out, int max) {
   const unsigned char *s = reinterpret_cast<const unsigned char *>(*p);
-  while (is_ws(*s)) s++;
+  while (c_isspace(*s)) s++;
   if (!*s) {
     *p = reinterpret_cast<const char *>(s);
     return 0;
   }
   int n = 0;
-  while (*s && !is_ws(*s) && n < max) {
+  while (*s && !c_isspace(*s) && n < max) {
     if (out) out[n] = static_cast<char>(*s);
     n++;
     s++;
@@ -62,14 +61,14 @@ int read_two_tokens(const char *line, int skip, char *a, char *b) {
  * number was read (into *out unless null), else 0. */
 int take_int(const char **p, int width, int *out) {
   const unsigned char *s = reinterpret_cast<const unsigned char *>(*p);
-  while (is_ws(*s)) s++;
+  while (c_isspace(*s)) s++;
   int n = 0, neg = 0, val = 0, digits = 0;
   if ((*s == '-' || *s == '+') && n < width) {
     neg = *s == '-';
     s++;
     n++;
   }
-  while (is_digit(*s) && n < width) {
+  while (c_isdigit(*s) && n < width) {
     val = val * 10 + (*s - '0');
     s++;
     n++;
@@ -110,7 +109,7 @@ bool in_list(const char *s, const char *const *list) {
 /* A day-time group of six digits, with or without its "Z". */
 bool is_day_time(const char *s) {
   for (int i = 0; i < 6; i++)
-    if (!is_digit(static_cast<unsigned char>(s[i]))) return false;
+    if (!c_isdigit(s[i])) return false;
   return s[6] == '\0' || (s[6] == 'Z' && s[7] == '\0');
 }
 
@@ -166,59 +165,59 @@ int SFC_chk_type(const char *line, char *id, char *rep_type) {
   rep_type[0] = '\0';
   int n = read_two_tokens(line, 0, id, rep_type);
   MESS_print(M_TRACE_LINE, "LINE:%d:%s:%s:%s:\n", n, id, rep_type, line);
-  if (n == 0) return -1;
-  if (n == 2 && id[0] == '*') return -1;
+  if (n == 0) return SFC_FMT_NONE;
+  if (n == 2 && id[0] == '*') return SFC_FMT_NONE;
   if (n == 1) {
-    if (is(id, "METAR")) R.pr_type = 2;
-    if (is(id, "SPECI")) R.pr_type = 5;
-    return 0;
+    if (is(id, "METAR")) R.pr_type = SFC_FMT_METAR;
+    if (is(id, "SPECI")) R.pr_type = SFC_FMT_SPECI;
+    return SFC_FMT_TEXT;
   }
 
-  int kind = 0;
+  int kind = SFC_FMT_TEXT;
   bool good = false;
   if (is(id, "METAR") || is(id, "SPECI")) {
-    kind = id[0] == 'M' ? 2 : 5;
+    kind = id[0] == 'M' ? SFC_FMT_METAR : SFC_FMT_SPECI;
     n = read_two_tokens(line, 1, id, rep_type);
     if (is(id, "COR")) n = read_two_tokens(line, 2, id, rep_type);
     good = true;
   } else if (is(id, "LWIS")) {
     n = read_two_tokens(line, 1, id, rep_type);
     good = true;
-    kind = 2;
+    kind = SFC_FMT_METAR;
   }
 
   size_t id_len = strlen(id), rt_len = strlen(rep_type);
-  bool sa_prefix = starts_with(id, "SA") || starts_with(id, "SP");
-  if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return -1;
-  if (kind == 2 && id_len == 7) return -1;
+  bool sa_prefix = str_starts(id, "SA") || str_starts(id, "SP");
+  if ((id_len == 5 || id_len == 6) && sa_prefix && (rt_len == 4 || n == 1)) return SFC_FMT_NONE;
+  if (kind == SFC_FMT_METAR && id_len == 7) return SFC_FMT_NONE;
   /* "METAR 060000": the collective's day-time group, no station */
-  if ((kind == 2 || kind == 5) && is_day_time(id)) return -1;
+  if ((kind == SFC_FMT_METAR || kind == SFC_FMT_SPECI) && is_day_time(id)) return SFC_FMT_NONE;
 
   if (id_len == 4 && is(rep_type, "RMK")) {
     good = true;
-    kind = 2;
+    kind = SFC_FMT_METAR;
   }
   if (id_len == 4 && rt_len > 3) {
     if ((line[0] == ' ' && line[1] == ' ') || is(id, "PCPN") ||
         is(id, "TSNO"))
-      return 0;
-    good = is_alpha(static_cast<unsigned char>(id[0]));
+      return SFC_FMT_TEXT;
+    good = c_isalpha(id[0]);
     for (int i = 0; i < 4; i++) {
       if (i == 0 && (is(rep_type, "METAR") || is(rep_type, "AUTO"))) break;
       char c = rep_type[i];
       if (i == 0 && (c == 'E' || c == 'V')) continue;
       if (i == 1 && c == 'R') continue;
       if (i == 2 && c == 'B') continue;
-      if (!is_digit(static_cast<unsigned char>(c))) good = false;
+      if (!c_isdigit(c)) good = false;
     }
-    if (good && kind == 0) kind = R.pr_type == 5 ? 5 : 2;
+    if (good && kind == SFC_FMT_TEXT) kind = R.pr_type == SFC_FMT_SPECI ? SFC_FMT_SPECI : SFC_FMT_METAR;
   }
   if ((strchr("SRUNA", rep_type[0]) && in_list(rep_type, SA_TYPES)) || (is(rep_type, "COR") && !is(id, "METAR"))) {
-    if (kind == 0) kind = 1;
-    if (is(rep_type, "SP") || is(rep_type, "USP")) kind = 4;
+    if (kind == SFC_FMT_TEXT) kind = SFC_FMT_SA;
+    if (is(rep_type, "SP") || is(rep_type, "USP")) kind = SFC_FMT_SA_SPECIAL;
     good = true;
   }
-  return good ? kind : 0;
+  return good ? kind : SFC_FMT_TEXT;
 }
 
 int SFC_chk_locate(const char *data, int *bulletin) {
@@ -231,9 +230,9 @@ int SFC_chk_locate(const char *data, int *bulletin) {
 
   if (strlen(t1) == 6 && strlen(t2) == 4) {
     read_prhour(data, 2);
-    if (starts_with(data, "SACN") || starts_with(data, "SPCN"))
+    if (str_starts(data, "SACN") || str_starts(data, "SPCN"))
       *bulletin = SFC_BULL_CANADA;
-    else if (starts_with(data, "SAMX"))
+    else if (str_starts(data, "SAMX"))
       *bulletin = SFC_BULL_MEXICO;
     else if (starts_with_any(data, US_HEADINGS))
       *bulletin = SFC_BULL_US;
@@ -243,13 +242,13 @@ int SFC_chk_locate(const char *data, int *bulletin) {
   }
   if (data[0] == '*' && data[1] == '*') {
     read_prhour(data + 2, 2);
-    if (starts_with(data, "** 215") || starts_with(data, "** 216"))
+    if (str_starts(data, "** 215") || str_starts(data, "** 216"))
       *bulletin = SFC_BULL_CANADA;
-    else if (starts_with(data, "** 217"))
+    else if (str_starts(data, "** 217"))
       *bulletin = SFC_BULL_MEXICO;
-    else if (starts_with(data, "** SACN") || starts_with(data, "** SPCN"))
+    else if (str_starts(data, "** SACN") || str_starts(data, "** SPCN"))
       *bulletin = SFC_BULL_CANADA;
-    else if (starts_with(data, "** SAMX"))
+    else if (str_starts(data, "** SAMX"))
       *bulletin = SFC_BULL_MEXICO;
     else if (starts_with_any(data, US_FEED_HEADINGS))
       *bulletin = SFC_BULL_US;
@@ -280,7 +279,7 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
     *format = SFC_chk_type(R.cur_line, id, rep_type);
   }
 
-  copy_field(data, R.cur_line, SFC_RAW_DATA + 1);
+  str_copy(data, SFC_RAW_DATA + 1, R.cur_line);
   int got = read_line(ifile);
   blank_nuls(got);
   clean_line(R.cur_line);
@@ -302,7 +301,7 @@ int SFC_read_raw(FILE *ifile, char *data, char *id, int *format, int *bulletin) 
   if (char *eq = strrchr(data, '=')) *eq = ' ';
 
   int kind = *format % 8;
-  if (*bulletin == SFC_BULL_OTHER && (kind == 2 || kind == 5)) {
+  if (*bulletin == SFC_BULL_OTHER && (kind == SFC_FMT_METAR || kind == SFC_FMT_SPECI)) {
     if (starts_with_any(id, US_ID_PREFIXES))
       *bulletin = SFC_BULL_US;
     else if (id[0] == 'C')

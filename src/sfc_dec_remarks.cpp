@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -25,7 +24,7 @@ namespace {
 /* "WEA:" remark: surface-airways weather letters replace the weather. */
 void weather_remark(Cursor &c, SFC_report *rep, const char *word) {
   if (strncmp(word, "NONE", 4) != 0) {
-    copy_field(rep->weather, word, sizeof rep->weather);
+    str_copy(rep->weather, sizeof rep->weather, word);
     MESS_print(M_DEC_INFO, "Weather\n");
   }
   c.take();
@@ -120,7 +119,7 @@ bool remarks_pass(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
     any = true;
   }
   if (c.scan(PAT("WEA: %<20s "), word) == 1) {
-    if (strncmp(word, "SLP", 3) == 0)
+    if (str_starts(word, "SLP"))
       scanp_inc_off(&c.p, 5);
     else
       weather_remark(c, rep, word);
@@ -271,7 +270,7 @@ void sfc_dec_detail::decode_remarks(Cursor &c, SFC_report *rep, const SFC_bullet
     if (n < 0) break;
     if (n == 0) {
       /* the cursor rests on white space (a group stepped over in part) */
-      while (!c.at_end() && isspace(static_cast<unsigned char>(*c.str()))) scanp_inc_off(&c.p, 1);
+      while (!c.at_end() && c_isspace(*c.str())) scanp_inc_off(&c.p, 1);
       continue;
     }
     if (!is(word, "$")) SFC_add_remarks(rep, word);

@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstdint>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "duver/cty_tool.h"
@@ -22,7 +21,7 @@ using namespace sfc_dec_detail;
 
 namespace {
 
-constexpr M_type M_SA_STATION = 0x400000u; /* out3 c: station table lookups */
+constexpr M_type M_SA_STATION = M_OUT3C; /* station table lookups */
 
 constexpr int SA_WEATHER_MAX = 9;                         /* letters of SA weather */
 constexpr float SA_HPA_TO_INHG = 0.029538613372810264f;  /* Mexican altimeter */
@@ -122,7 +121,7 @@ struct SaDecode {
 inline bool whole(const Cursor &c, int got, int n) { return got == n && c.done(); }
 
 void skip_blanks(Cursor &c) {
-  while (!c.at_end() && is_ws(static_cast<unsigned char>(*c.str()))) scanp_inc_off(&c.p, 1);
+  while (!c.at_end() && c_isspace(*c.str())) scanp_inc_off(&c.p, 1);
 }
 
 /* Identifier, type word, time and station words. */
@@ -167,7 +166,7 @@ void sa_station(SaDecode &d, SFC_station_lookup lookup) {
   }
   char area[sizeof d.rep->area];
   snprintf(area, sizeof area, "%.2s%2s %2s", d.rep->area, st.state, st.region);
-  copy_field(d.rep->area, area, sizeof d.rep->area);
+  str_copy(d.rep->area, sizeof d.rep->area, area);
   d.rep->wmo = st.wmo;
   if (stricmp(st.region, "CN") == 0)
     d.bulletin = SFC_BULL_CANADA;
@@ -233,7 +232,7 @@ void sa_sky(SaDecode &d) {
       break;
     }
     g.take();
-    rep->cld_cover[slot] = thick ? cover : static_cast<char>(tolower(cover));
+    rep->cld_cover[slot] = thick ? cover : c_tolower(cover);
     rep->cld_height[slot] = h;
     layers++;
     c.p.off = g.p.off;
@@ -279,7 +278,7 @@ void sa_weather(SaDecode &d) {
   char wx[SCANP_CONV_MAX + 1];
   if (c.scan(PAT("%*<3!M!f/%*<3!M!f")) == 2 || c.scan(PAT("%*<3!MMM!f/%*<3!M!f")) == 2) return;
   if (!whole(c, c.scan(PAT("%<9[/A-+] "), wx), 1)) return;
-  if (wx[strspn(wx, "M")] != '\0') copy_field(d.rep->weather, wx, SA_WEATHER_MAX + 1);
+  if (wx[strspn(wx, "M")] != '\0') str_copy(d.rep->weather, SA_WEATHER_MAX + 1, wx);
   c.take();
 }
 
@@ -386,7 +385,7 @@ bool sa_remarks_pass(SaDecode &d) {
     any = true;
   }
   if (c.scan(PAT("%*<(/)WEA%*(:| ) %s "), word) == 3) {
-    copy_field(rep->weather, word, SA_WEATHER_MAX + 1);
+    str_copy(rep->weather, SA_WEATHER_MAX + 1, word);
     info("Weather\n");
   }
   char ct[3];
@@ -627,8 +626,8 @@ int SFC_decode_SA_in(const char *data, const SFC_bulletin *from, SFC_station_loo
 
   char id[SCANP_CONV_MAX + 1], type[SCANP_CONV_MAX + 1];
   if (!whole(c, c.scan(PAT("%<4s %(SA|SP|RS|SM) "), id, type), 2)) return -1;
-  copy_field(report->id, id, sizeof report->id);
-  copy_field(report->area, type, sizeof report->area);
+  str_copy(report->id, sizeof report->id, id);
+  str_copy(report->area, sizeof report->area, type);
   if (strcmp(type, "SP") == 0)
     report->type |= SFC_SPECIAL;
   else if (strcmp(type, "RS") == 0)

@@ -15,6 +15,7 @@
 #include "duver/mess.h"
 #include "duver/resrc.h"
 #include "duver/sfc_dec.h"
+#include "duver/string.h"
 #include "duver/tools.h"
 #include "duver/wx_tool.h"
 #include "sfc_read_int.h"
@@ -726,7 +727,7 @@ int cdf_putinfo(SFC_info *info) {
     if (d.fill) CDF_put_fill_att(S.var_id[v]);
   }
   if (info->cmdline == nullptr) {
-    memcpy(S.history, DEFAULT_HISTORY, sizeof DEFAULT_HISTORY);
+    str_copy(S.history, sizeof S.history, DEFAULT_HISTORY);
     info->cmdline = S.history;
   }
   char datim[sizeof info->datim + 1];
@@ -765,9 +766,7 @@ float to_celsius(float v) { return present(v) ? (float)celsius(v) : MISSING_F; }
 /* A text field as a terminated copy for the netCDF writer. */
 template <size_t N>
 void terminated(char (&dst)[N + 1], const char (&src)[N]) {
-  int n = field_len(src, N);
-  memcpy(dst, src, n);
-  dst[n] = '\0';
+  str_copy_n(dst, N + 1, src, N);
 }
 
 /* The date the records' times are placed by: the run's hour when it was
@@ -976,7 +975,7 @@ bool read_text_label(FILE *f, int type, char *datim, size_t cap) {
 int text_getinfo(SFC_info *info) {
   info->num_stat = MISSING;
   if (S.file_access == SFC_APPEND)
-    snprintf(info->datim, sizeof info->datim, "%s", S.append_datim);
+    str_copy(info->datim, sizeof info->datim, S.append_datim);
   else
     read_text_label(S.cvt_file, S.file_type, info->datim, sizeof info->datim);
   return 0;
@@ -1196,7 +1195,7 @@ int SFC_putinfo(int, SFC_info *info) {
                        t.month, t.day, t.hour, t.min, t.sec);
       if (n < 0 || n >= (int)sizeof history) n = 0;
       if (RES_get_cmdline(history + n, sizeof history - n) == 0)
-        snprintf(history + n, sizeof history - n, "%s", DEFAULT_HISTORY);
+        str_copy(history + n, sizeof history - n, DEFAULT_HISTORY);
       CDF_set_fd(S.cdf_fd);
       if (sfc_cf_putinfo(history, datim) == 0) return 0;
       note_failure("SFC_putinfo", "netCDF library error");
@@ -1252,7 +1251,8 @@ long SFC_records_kept(long sent) {
   if (!S.failed || S.file_type != 0 || S.kept_type == SFC_CDF1 || S.kept_type == SFC_CDF2 ||
       FILE_is_stdio(S.path.c_str()) || S.path[0] == '|')
     return sent;
-  FILE *f = fopen(S.path.c_str(), "rb");
+  FileHolder<> held(fopen(S.path.c_str(), "rb"));
+  FILE *f = held.get();
   if (f == nullptr) return sent;
   long whole = 0;
   if (fseek(f, S.start_off < 0 ? 0 : S.start_off, SEEK_SET) == 0) {
@@ -1267,7 +1267,6 @@ long SFC_records_kept(long sent) {
         for (size_t i = 0; i < n; ++i) whole += buf[i] == '\n';
     }
   }
-  fclose(f);
   return whole < sent ? whole : sent;
 }
 

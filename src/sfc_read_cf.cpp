@@ -327,9 +327,7 @@ int sfc_cf_write(const SFC_report *r, long n, const Date &file_date, const char 
   put_f(C_WAVE_HGT, amount(r->wav_hgt, 1.0));
 
   char wx[sizeof r->weather + 1];
-  const size_t wlen = strnlen(r->weather, sizeof r->weather);
-  memcpy(wx, r->weather, wlen);
-  wx[wlen] = '\0';
+  str_copy_n(wx, sizeof wx, r->weather, sizeof r->weather);
   *C.blk.b(C.col[C_WX_CODE]) = (signed char)WX_weather_wmo(wx);
   char plain[sizeof r->weather + 1];
   put_text(C_WX, plain, sfc_weather_text(r, plain, sizeof plain));

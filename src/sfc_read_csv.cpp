@@ -158,9 +158,7 @@ int sfc_csv_row(char *out, size_t room, const SFC_report *rp, const Date &file_d
   amount(r, rp->wav_hgt, 1);
 
   char wx[sizeof rp->weather + 1];
-  const size_t wlen = strnlen(rp->weather, sizeof rp->weather);
-  memcpy(wx, rp->weather, wlen);
-  wx[wlen] = '\0';
+  str_copy_n(wx, sizeof wx, rp->weather, sizeof rp->weather);
   char plain[sizeof rp->weather + 1];
   text(r, plain, sfc_weather_text(rp, plain, sizeof plain));
   integer(r, WX_weather_wmo(wx));

@@ -11,6 +11,8 @@
 
 #include "duver/date.h"
 #include "duver/sfc_tool.h"
+#include "duver/string.h"
+#include "duver/tools.h"
 
 /* netCDF records gathered column by column, one column a variable, and
  * written with one library call a variable and block, rather than one call

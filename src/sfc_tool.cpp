@@ -7,6 +7,7 @@
 #include "duver/calc.h"
 #include "duver/resrc.h"
 #include "duver/sfc_dec.h"
+#include "duver/string.h"
 #include "duver/var_tool.h"
 #include "duver/wx_tool.h"
 
@@ -31,14 +32,6 @@ inline void screen(int &v, int lo, int hi) {
   if (v < lo || v > hi) v = MISSING;
 }
 
-/* Copies the text src (at most its own field's size) into dst, always
- * terminated. */
-template <size_t N, size_t M>
-inline void copy_text(char (&dst)[N], const char (&src)[M]) {
-  const size_t n = strnlen(src, M < N ? M : N - 1);
-  std::memcpy(dst, src, n);
-  dst[n] = '\0';
-}
 
 template <size_t N, size_t M>
 inline bool same_text(const char (&a)[N], const char (&b)[M]) {
@@ -232,7 +225,7 @@ int SFC_update(SFC_report *rep1, const SFC_report *rep2, int lev) {
     take(a.w_gust, b.w_gust, "Updated wind gust\n");
   }
   if (lev > 5 && b.weather[0] != ' ') {
-    copy_text(a.weather, b.weather);
+    str_copy_n(a.weather, sizeof a.weather, b.weather, sizeof b.weather);
     trace("Updated weather\n");
   }
   if (lev > 6) {
@@ -294,7 +287,7 @@ int SFC_update(SFC_report *rep1, const SFC_report *rep2, int lev) {
     }
   }
   if (lev <= 16 && b.comment[0] != '\0') {
-    copy_text(a.comment, b.comment);
+    str_copy_n(a.comment, sizeof a.comment, b.comment, sizeof b.comment);
     trace("Updated comments\n");
   }
   return 0;
@@ -368,9 +361,7 @@ void weather_letters(const char *weather, char *out /* WX_STR_LEN */) {
   } else if (weather[0] == '!') {
     WX_metar_weather(weather, out);
   } else {
-    const size_t n = strnlen(weather, WX_STR_LEN - 1);
-    std::memcpy(out, weather, n);
-    out[n] = '\0';
+    str_copy(out, WX_STR_LEN, weather);
   }
 }
 

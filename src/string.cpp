@@ -1,12 +1,33 @@
 #include "duver/string.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-inline int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+inline int lower(char c) { return static_cast<unsigned char>(c_tolower(c)); }
 }  // namespace
+
+bool str_copy_n(char *dst, size_t size, const char *src, size_t len) {
+  size_t n = src == nullptr ? 0 : strnlen(src, len);
+  if (dst == nullptr || size == 0) return n > 0;
+  const bool cut = n > size - 1;
+  if (cut) n = size - 1;
+  if (n > 0) memcpy(dst, src, n);
+  dst[n] = '\0';
+  return cut;
+}
+
+bool str_copy(char *dst, size_t size, const char *src) {
+  /* looking one byte past the room tells whether src goes on */
+  return str_copy_n(dst, size, src, size == 0 ? 1 : size);
+}
+
+bool str_starts_nocase(const char *s, const char *prefix) {
+  if (s == nullptr || prefix == nullptr) return false;
+  for (; *prefix != '\0'; s++, prefix++)
+    if (*s == '\0' || lower(*s) != lower(*prefix)) return false;
+  return true;
+}
 
 int stricmp(const char *s1, const char *s2) {
   if (s1 == nullptr || s2 == nullptr) return 1;

@@ -1,6 +1,7 @@
 #include "duver/tools.h"
 
-#include <cctype>
+#include "duver/string.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -168,13 +169,10 @@ int prefix_base(char c0, char c1) {
   return -1;
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 /* Value of the last four characters as atoi reads them. */
 int last_four(const char *str) {
   char tmp[5];
-  memcpy(tmp, str + 1, 4);
-  tmp[4] = '\0';
+  str_copy_n(tmp, sizeof tmp, str + 1, 4);
   return atoi(tmp);
 }
 }  // namespace
@@ -187,9 +185,7 @@ int wmo_to_id(char *id, int wmo) {
   else if (r == nullptr) snprintf(tmp, sizeof tmp, "%5.5d", wmo);
   else if (r->prefix[1] == '\0') snprintf(tmp, sizeof tmp, "%c%4.4d", r->prefix[0], wmo % 10000);
   else snprintf(tmp, sizeof tmp, "%s%3.3d", r->prefix, wmo % 1000);
-  size_t n = strnlen(tmp, WMO_ID_SIZE - 1); /* numbers beyond five digits are cut */
-  memcpy(id, tmp, n);
-  id[n] = '\0';
+  str_copy(id, WMO_ID_SIZE, tmp); /* numbers beyond five digits are cut */
   return 0;
 }
 
@@ -199,11 +195,11 @@ int id_to_wmo(const char *str, int *wmo) {
   *wmo = 99999;
   if (str == nullptr) return -1;
   size_t len = strnlen(str, 6);
-  if (len == 5 && is_digit(str[0]) && is_digit(str[1]) && is_digit(str[2]) && is_digit(str[3]) &&
-      is_digit(str[4]))
+  if (len == 5 && c_isdigit(str[0]) && c_isdigit(str[1]) && c_isdigit(str[2]) && c_isdigit(str[3]) &&
+      c_isdigit(str[4]))
     *wmo = atoi(str);
-  if (len != 5 || !isalpha(static_cast<unsigned char>(str[0])) || !is_digit(str[2]) ||
-      !is_digit(str[3]) || !is_digit(str[4]))
+  if (len != 5 || !c_isalpha(str[0]) || !c_isdigit(str[2]) ||
+      !c_isdigit(str[3]) || !c_isdigit(str[4]))
     return -1;
 
   int v = (str[2] - '0') * 100 + (str[3] - '0') * 10 + (str[4] - '0');
@@ -218,6 +214,6 @@ int id_to_wmo(const char *str, int *wmo) {
   else if (str[0] == 'U') *wmo = last_four(str) + 20000;
   else if (str[0] == 'X') *wmo = last_four(str) + 30000;
   else if (str[0] == 'Y') *wmo = last_four(str) + 90000;
-  else if (str[0] == 'Z' && is_digit(str[1])) *wmo = last_four(str) + 50000;
+  else if (str[0] == 'Z' && c_isdigit(str[1])) *wmo = last_four(str) + 50000;
   return 0;
 }

@@ -23,18 +23,16 @@
 #include "duver/flag.h"
 #include "duver/resrc.h"
 #include "duver/string.h"
+#include "duver/tools.h"
 
 namespace {
 
-constexpr M_type TRACE = 0x40000000u;
-constexpr M_type FILE_WARN = 0x40u;
+constexpr M_type TRACE = M_DEBUGC;
+constexpr M_type FILE_WARN = M_WARNC;
 constexpr int NOT_SET = -9999;
 constexpr int PLOT_TYPE_NONE = 99; /* run flag 11: no plot type chosen */
 
-struct FileCloser {
-  void operator()(FILE *f) const { FILE_close(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+using FilePtr = FileHolder<FILE_close>;
 
 /* Time and level a nesting level hands to the items inside it. */
 struct Context {
@@ -57,16 +55,9 @@ struct VarState {
 };
 VarState V;
 
-/* Copies src into dst of size bytes, cut to fit and always terminated. */
-void copy_text(char *dst, size_t size, const char *src) {
-  size_t n = strnlen(src, size - 1);
-  memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
 template <size_t N>
 void set_field(char (&dst)[N], const char *src) {
-  copy_text(dst, N, src);
+  str_copy(dst, N, src);
 }
 
 /* A text split at one delimiter; the parts are std::strings, so nothing
@@ -345,7 +336,7 @@ int VAR_setup(const char *filename, const char *var_str) {
   VAR_init();
   std::string text = var_str != nullptr ? var_str : "";
   std::string file = filename != nullptr ? filename : "";
-  if (strnicmp(text.c_str(), "fi:", 3) == 0 && text.size() >= 3) {
+  if (str_starts_nocase(text.c_str(), "fi:")) {
     size_t colon = text.find(':', 3);
     file = text.substr(3, colon == std::string::npos ? std::string::npos : colon - 3);
     text = colon == std::string::npos ? "" : text.substr(colon + 1);
@@ -515,7 +506,7 @@ int VAR_dec_time(const char *str, int *time, char *tunits) {
     }
   }
   if (time != nullptr) *time = t;
-  if (tunits != nullptr) copy_text(tunits, VAR_TUNITS_LEN, stat != 0 ? "h" : "");
+  if (tunits != nullptr) str_copy(tunits, VAR_TUNITS_LEN, stat != 0 ? "h" : "");
   return stat;
 }
 
@@ -553,7 +544,7 @@ int VAR_dec_level(const char *str, int *ltype, int *level, char *lunits) {
   }
   if (ltype != nullptr) *ltype = type;
   if (level != nullptr) *level = lev;
-  if (lunits != nullptr) copy_text(lunits, VAR_TUNITS_LEN, units);
+  if (lunits != nullptr) str_copy(lunits, VAR_TUNITS_LEN, units);
   return type != NOT_SET ? 1 : 0;
 }
 
@@ -561,7 +552,7 @@ int VAR_open_file(const char *file) {
   V.ifile.reset();
   char name[FILE_NAME_LEN];
   if (file != nullptr && file[0] != '\0') {
-    copy_text(name, sizeof name, file);
+    str_copy(name, sizeof name, file);
   } else {
     char prog[RES_PROG_LEN];
     RES_get_progname(prog, sizeof prog);
@@ -596,7 +587,7 @@ int VAR_lookup(const char *name, char *str, size_t size) {
       if (!read_line(fp, &line)) break;
       def += remove_blanks(line);
     }
-    copy_text(str, size, def.c_str());
+    str_copy(str, size, def.c_str());
     return 1;
   }
   MESS_print(TRACE, "VAR_lookup: not found\n");

@@ -2,20 +2,12 @@
 
 #include <cstring>
 
+#include "duver/string.h"
+
 namespace {
 
 constexpr int WMO_COPY = 9;  /* letters consulted by WX_weather_wmo, + NUL */
 constexpr int TEXT_COPY = 14; /* letters consulted by WX_weather_text, + NUL */
-
-/* Copies at most size-1 characters of src and terminates. */
-void copy_text(char *dst, const char *src, int size) {
-  int n = 0;
-  while (n < size - 1 && src[n] != '\0') {
-    dst[n] = src[n];
-    n++;
-  }
-  dst[n] = '\0';
-}
 
 /* Leading decimal digits of s as a number, saturating well above 99. */
 int leading_number(const char *s) {
@@ -33,12 +25,12 @@ void normalise(const char *str, char *out, int size) {
   std::memset(out, 0, static_cast<size_t>(size));
   if (str[0] >= '0' && str[0] <= '9') {
     WX_wmo_weather(leading_number(str), letters);
-    copy_text(out, letters, size);
+    str_copy(out, static_cast<size_t>(size), letters);
   } else if (str[0] == '!') {
     WX_metar_weather(str, letters);
-    copy_text(out, letters, size);
+    str_copy(out, static_cast<size_t>(size), letters);
   } else {
-    copy_text(out, str, size);
+    str_copy(out, static_cast<size_t>(size), str);
   }
 }
 
@@ -47,9 +39,8 @@ const char *strength(char sign) { return sign == '+' ? "heavy " : sign == '-' ? 
 
 /* Writes prefix + words into out (WX_TEXT_LEN bytes). */
 void put_words(char *out, const char *prefix, const char *words) {
-  size_t n = std::strlen(prefix);
-  std::memcpy(out, prefix, n);
-  copy_text(out + n, words, WX_TEXT_LEN - static_cast<int>(n));
+  str_copy(out, WX_TEXT_LEN, prefix);
+  strmcat(out, words, WX_TEXT_LEN - 1);
 }
 
 }  // namespace
@@ -152,7 +143,7 @@ int WX_wmo_weather(int wx, char *wx_str) {
       break;
     }
   }
-  copy_text(wx_str, letters, WX_STR_LEN);
+  str_copy(wx_str, WX_STR_LEN, letters);
   return 0;
 }
 
@@ -193,7 +184,7 @@ int WX_weather_text(const char *str, char *out_str) {
   normalise(str, c, TEXT_COPY);
   out_str[0] = '\0';
   auto say = [&](const char *words, int weight) {
-    copy_text(out_str, words, WX_TEXT_LEN);
+    str_copy(out_str, WX_TEXT_LEN, words);
     return weight;
   };
   auto say_strength = [&](char sign, const char *words, int signed_weight, int plain_weight) {

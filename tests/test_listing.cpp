@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr M_type LISTING = 0x100000u;  // out3a, off by default
+constexpr M_type LISTING = M_OUT3A;  // off by default
 
 std::string blanks(size_t n) { return std::string(n, ' '); }
 

@@ -148,6 +148,30 @@ TEST_F(Mess, LevelSpecifications) {
   }
 }
 
+/* Each named sub-level is the bit that adding its keyword turns on. */
+TEST_F(Mess, NamedSubLevelsMatchTheirKeywords) {
+  const LevelCase cases[] = {
+      {"printa", M_PRINTA}, {"printb", M_PRINTB}, {"printc", M_PRINTC}, {"printd", M_PRINTD},
+      {"errora", M_ERRORA}, {"errorb", M_ERRORB}, {"warnc", M_WARNC},   {"warnd", M_WARND},
+      {"messa", M_MESSA},   {"messb", M_MESSB},   {"messc", M_MESSC},   {"messd", M_MESSD},
+      {"out1a", M_OUT1A},   {"out1b", M_OUT1B},   {"out1c", M_OUT1C},   {"out1d", M_OUT1D},
+      {"out2a", M_OUT2A},   {"out2b", M_OUT2B},   {"out2c", M_OUT2C},   {"out2d", M_OUT2D},
+      {"out3a", M_OUT3A},   {"out3b", M_OUT3B},   {"out3c", M_OUT3C},   {"out3d", M_OUT3D},
+      {"out4a", M_OUT4A},   {"out4b", M_OUT4B},   {"out4c", M_OUT4C},   {"out4d", M_OUT4D},
+      {"debuga", M_DEBUGA}, {"debugb", M_DEBUGB}, {"debugc", M_DEBUGC}, {"debugd", M_DEBUGD},
+  };
+  for (const LevelCase &c : cases) {
+    SCOPED_TRACE(c.spec);
+    MESS_reset();
+    MESS_set_str("none");
+    MESS_set_str((std::string("+") + c.spec).c_str());
+    EXPECT_EQ(MESS_get(), c.level);
+  }
+  EXPECT_EQ(M_OUT3A, 0x00100000u); /* listing lines */
+  EXPECT_EQ(M_OUT3C, 0x00400000u); /* per-report traces */
+  EXPECT_EQ(M_DEBUGA, 0x10000000u); /* merge traces */
+}
+
 TEST_F(Mess, SetFillsDownAndStrengths) {
   EXPECT_EQ(MESS_set(MESS_SET_QUIET, 0xC0), 0);
   EXPECT_EQ(MESS_get(), 0xFFu);

@@ -31,9 +31,9 @@ void decode_one(char *text, int format, int bulletin, int n) {
   SFC_initialize(&r);
   strcpy(r.area, "UN");
   int kind = format % 8, ret = 0;
-  if (kind == 2 || kind == 5) {
+  if (kind == SFC_FMT_METAR || kind == SFC_FMT_SPECI) {
     ret = SFC_decode_METAR(text, format, bulletin, &r);
-  } else if (kind == 1 || kind == 4) {
+  } else if (kind == SFC_FMT_SA || kind == SFC_FMT_SA_SPECIAL) {
     ret = SFC_decode_SA(text, format, bulletin, &r);
   } else {
     printf("  (no report)\n");
@@ -61,9 +61,9 @@ int main(int argc, char **argv) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; i++) {
     if (strcmp(argv[i], "-v") == 0)
-      MESS_set(MESS_ADD, 0x0C000000u);
+      MESS_set(MESS_ADD, M_OUT4C | M_OUT4D);
     else if (strcmp(argv[i], "-d") == 0)
-      MESS_set(MESS_ADD, 0x80000000u);
+      MESS_set(MESS_ADD, M_DEBUGD);
     else if (strcmp(argv[i], "-l") == 0)
       lines = true;
     else if (strcmp(argv[i], "-b") == 0 && i + 1 < argc)
@@ -77,7 +77,8 @@ int main(int argc, char **argv) {
 
   int status = 0;
   for (; i < argc; i++) {
-    FILE *f = fopen(argv[i], "rb");
+    FileHolder<> held(fopen(argv[i], "rb"));
+    FILE *f = held.get();
     if (!f) {
       fprintf(stderr, "duver_dump: Unable to open file:%s\n", argv[i]);
       status = 1;
@@ -92,7 +93,7 @@ int main(int argc, char **argv) {
       char heading[40];
       snprintf(heading, sizeof heading, "SAXX00 XXXX 01%04d", line_hour);
       SFC_chk_locate(heading, &bulletin);
-      while (fgetnline(f, data, SFC_RAW_DATA) >= 0) decode_one(data, 2, line_bulletin, ++n);
+      while (fgetnline(f, data, SFC_RAW_DATA) >= 0) decode_one(data, SFC_FMT_METAR, line_bulletin, ++n);
     } else {
       while (!feof(f)) {
         int format = 0;
@@ -100,7 +101,6 @@ int main(int argc, char **argv) {
         if (format > 0) decode_one(data, format, bulletin, ++n);
       }
     }
-    fclose(f);
   }
   return status;
 }

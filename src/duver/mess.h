@@ -85,4 +85,24 @@ int MESS_print_prog(const char *title);
  * log files. For tests. */
 void MESS_reset();
 
+/* Single sub-levels by name: the class, then the sub-level letter
+ * (M_OUT3A is out3 a). Error and warning share one group: error has the
+ * sub-levels a and b, warn c and d. */
+constexpr M_type M_PRINTA = M_PRINT & M_SUB_A, M_PRINTB = M_PRINT & M_SUB_B;
+constexpr M_type M_PRINTC = M_PRINT & M_SUB_C, M_PRINTD = M_PRINT & M_SUB_D;
+constexpr M_type M_ERRORA = M_ERROR & M_SUB_A, M_ERRORB = M_ERROR & M_SUB_B;
+constexpr M_type M_WARNC = M_WARN & M_SUB_C, M_WARND = M_WARN & M_SUB_D;
+constexpr M_type M_MESSA = M_MESS & M_SUB_A, M_MESSB = M_MESS & M_SUB_B;
+constexpr M_type M_MESSC = M_MESS & M_SUB_C, M_MESSD = M_MESS & M_SUB_D;
+constexpr M_type M_OUT1A = M_OUT1 & M_SUB_A, M_OUT1B = M_OUT1 & M_SUB_B;
+constexpr M_type M_OUT1C = M_OUT1 & M_SUB_C, M_OUT1D = M_OUT1 & M_SUB_D;
+constexpr M_type M_OUT2A = M_OUT2 & M_SUB_A, M_OUT2B = M_OUT2 & M_SUB_B;
+constexpr M_type M_OUT2C = M_OUT2 & M_SUB_C, M_OUT2D = M_OUT2 & M_SUB_D;
+constexpr M_type M_OUT3A = M_OUT3 & M_SUB_A, M_OUT3B = M_OUT3 & M_SUB_B;
+constexpr M_type M_OUT3C = M_OUT3 & M_SUB_C, M_OUT3D = M_OUT3 & M_SUB_D;
+constexpr M_type M_OUT4A = M_OUT4 & M_SUB_A, M_OUT4B = M_OUT4 & M_SUB_B;
+constexpr M_type M_OUT4C = M_OUT4 & M_SUB_C, M_OUT4D = M_OUT4 & M_SUB_D;
+constexpr M_type M_DEBUGA = M_DEBUG & M_SUB_A, M_DEBUGB = M_DEBUG & M_SUB_B;
+constexpr M_type M_DEBUGC = M_DEBUG & M_SUB_C, M_DEBUGD = M_DEBUG & M_SUB_D;
+
 #endif

@@ -32,6 +32,16 @@ constexpr int SFC_RAW_DATA = 250;
 /* Longest identifier or report-type token; buffers hold SFC_RAW_ID + 1. */
 constexpr int SFC_RAW_ID = 9;
 
+/* Format codes, as the comment above describes. */
+enum SFC_format_code : int {
+  SFC_FMT_NONE = -1,      /* no part of a report */
+  SFC_FMT_TEXT = 0,       /* continuation, or text that starts nothing */
+  SFC_FMT_SA = 1,         /* SA-family routine report */
+  SFC_FMT_METAR = 2,
+  SFC_FMT_SA_SPECIAL = 4, /* SA-family special report */
+  SFC_FMT_SPECI = 5,
+};
+
 /* Bulletin classes. */
 constexpr int SFC_BULL_US = 0;
 constexpr int SFC_BULL_CANADA = 1;

@@ -91,13 +91,13 @@ int SFC_check_valid(SFC_report *rep);
  * 1 kind, 2 time: another observation; 3 and above: the same observation
  * with other content). A missing value differs from nothing, except for the
  * 3-, 6-, 12- and 24-hour precipitation amounts. Each difference found is
- * traced at level 0x8000000.
+ * traced at SFC_MERGE_TRACE (out4 d).
  *
  * SFC_update merges the new report rep2 into the stored record rep1: the
  * field groups whose compare code is lev or less take rep2's present
  * values; the comment is replaced only while lev is 16 or less. Returns 0.
  */
-constexpr M_type SFC_MERGE_TRACE = 0x08000000u;
+constexpr M_type SFC_MERGE_TRACE = M_OUT4D;
 int SFC_compare(const SFC_report *rep1, const SFC_report *rep2);
 int SFC_update(SFC_report *rep1, const SFC_report *rep2, int lev);
 

@@ -1,10 +1,25 @@
 #ifndef DUVER_TOOLS_H
 #define DUVER_TOOLS_H
 /*
- * Line reading from files, 16-bit byte order for binary records, and the
- * mapping between WMO station numbers and identifiers.
+ * Line reading from files, an owner for open files, 16-bit byte order for
+ * binary records, and the mapping between WMO station numbers and
+ * identifiers.
  */
 #include <cstdio>
+#include <memory>
+
+/* Owns an open FILE and closes it when the owner goes, however the scope
+ * ends; release() hands it back unclosed. A file that came from an opener
+ * with a closer of its own (pipes, standard streams) is held with that
+ * closer: FileHolder<FILE_close>. */
+using FileCloseFn = int (*)(FILE *);
+inline int file_fclose(FILE *f) { return fclose(f); }
+template <FileCloseFn Close>
+struct FileHolderClose {
+  void operator()(FILE *f) const { Close(f); }
+};
+template <FileCloseFn Close = file_fclose>
+using FileHolder = std::unique_ptr<FILE, FileHolderClose<Close>>;
 
 /* Reads the rest of the current line, at most len characters, into str
  * (str needs len + 1 bytes); the line feed stays in the stream and is
