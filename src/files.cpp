@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "duver/datim.h"
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"

@@ -16,6 +16,7 @@
 
 #include "duver/cty_tool.h"
 #include "duver/date.h"
+#include "duver/datim.h"
 #include "duver/files.h"
 #include "duver/flag.h"
 #include "duver/resrc.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "duver/date.h"
+#include "duver/datim.h"
 #include "duver/files.h"
 #include "resutil.h"
 
