@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "duver/date.h"
 #include "duver/fileio.h"
@@ -18,7 +17,6 @@ M_type level = M_DEFAULT_LEVEL;
 
 namespace {
 constexpr int DEFAULT_MAX_LINES = 22;
-constexpr size_t FILENAME_SIZE = 160;
 
 struct MessState {
   int mess_set = 0;                 /* explicit level choices so far */
@@ -28,7 +26,7 @@ struct MessState {
   int max_lines = DEFAULT_MAX_LINES;
   FILE *ofile = nullptr;            /* second log (MESS_file) */
   FILE *pfile = nullptr;            /* log of the "fi" options */
-  char filename[FILENAME_SIZE] = {}; /* log reopened per message (mode 2) */
+  char filename[FILE_NAME_LEN] = {}; /* log reopened per message (mode 2) */
 };
 MessState S;
 
