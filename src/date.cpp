@@ -8,8 +8,6 @@
 #include <cstring>
 #include <ctime>
 
-#include "duver/files.h"
-#include "duver/resrc.h"
 
 namespace {
 
@@ -48,113 +46,6 @@ int64_t days_to_month(int64_t year, int month) {
   int64_t doy = (153 * mp + 2) / 5;
   int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   return era * 146097 + doe - 719468;
-}
-
-/* Case-blind test of a leading word. */
-bool starts_with(const char *s, const char *word) {
-  for (; *word; s++, word++)
-    if (tolower(static_cast<unsigned char>(*s)) != *word) return false;
-  return true;
-}
-
-/* A minute count written as a positive number before the hour. */
-int before(int minutes) { return minutes == INT_MIN ? INT_MAX : -minutes; }
-
-struct HourRequest {
-  int32_t hour = MISS, min = MISS;
-  bool show_for = false, show_range = false;
-};
-
-/* Reads a "decode_hour" value into the hour and minute to use and the
- * window (S.min_pre, S.min_post). */
-void decode_hour_value(const char *v, HourRequest *r) {
-  int a = 0, b = 0, c = 0, d = 0;
-  int n = sscanf(v, "%d:%d-%d+%d", &a, &b, &c, &d);
-  if (n >= 2) {
-    r->hour = a;
-    r->min = b;
-    if (n >= 3) S.min_pre = before(c);
-    if (n == 4) S.min_post = d;
-    r->show_for = true;
-    r->show_range = n >= 3;
-    return;
-  }
-  n = sscanf(v, "%d-%d+%d", &a, &b, &c);
-  if (n >= 1) {
-    r->hour = a;
-    r->min = 0;
-    if (n >= 2) S.min_pre = before(b);
-    if (n == 3) S.min_post = c;
-    r->show_for = true;
-    r->show_range = n >= 2;
-    return;
-  }
-  if (sscanf(v, ":-%d+%d", &a, &b) == 2) {
-    S.min_pre = before(a);
-    S.min_post = b;
-    r->show_range = true;
-    return;
-  }
-  const Date &fd = S.file_date;
-  if (starts_with(v, "cu:cu")) {
-    r->hour = fd.hour;
-    r->min = fd.min;
-    n = sscanf(v + 5, "-%d+%d", &a, &b);
-    if (n >= 1) S.min_pre = before(a);
-    if (n == 2) S.min_post = b;
-    r->show_for = true;
-    r->show_range = n >= 1;
-    return;
-  }
-  if (starts_with(v, "cu")) {
-    const char *t = v + 2;
-    r->show_for = true;
-    /* Moving back whole hours takes the earlier day along when it crosses
-     * midnight, so the hour and minute come from the moved date. */
-    auto back = [&](int hours) {
-      Date m = fd;
-      int64_t secs = DATE_num_sec(&m) - static_cast<int64_t>(hours) * 3600;
-      DATE_get_gmdate(&secs, &m);
-      S.file_date.year = m.year;
-      S.file_date.month = m.month;
-      S.file_date.day = m.day;
-      S.file_date.jday = m.jday;
-      S.file_date.wday = m.wday;
-      r->hour = m.hour;
-      r->min = m.min;
-    };
-    if (sscanf(t, "-%d-%d+%d", &a, &b, &c) == 3) {
-      back(a);
-      S.min_pre = before(b);
-      S.min_post = c;
-      r->show_range = true;
-    } else if (sscanf(t, "-%d+%d", &a, &b) == 2) {
-      r->hour = fd.hour;
-      r->min = 0;
-      S.min_pre = before(a);
-      S.min_post = b;
-      r->show_range = true;
-    } else if (sscanf(t, "-%d", &a) == 1) {
-      back(a);
-    } else if ((n = sscanf(t, ":%d-%d+%d", &a, &b, &c)) >= 1) {
-      r->hour = fd.hour;
-      r->min = (n == 1 || n == 3) ? a : 0;
-      if (n == 3) {
-        S.min_pre = before(b);
-        S.min_post = c;
-      }
-      r->show_range = true;
-    } else {
-      r->hour = fd.hour;
-      r->min = 0;
-    }
-    return;
-  }
-  if (sscanf(v, ":-%d", &a) == 1) {
-    r->hour = 0;
-    r->min = 0;
-    r->show_for = true;
-  }
 }
 
 }  // namespace
@@ -266,13 +157,6 @@ int DATE_decode_month(const char *str) {
   return 0;
 }
 
-int DATE_print(M_type level, const Date *date) {
-  if (date == nullptr || !MESS_check(level)) return 0;
-  MESS_print(level, "%d/%d/%d %2.2d:%2.2d:%2.2d\n", date->year, date->month, date->day,
-             date->hour, date->min, date->sec);
-  return 0;
-}
-
 const char *DATE_get_current_str() {
   Date d;
   DATE_get_gmdate(nullptr, &d);
@@ -301,27 +185,8 @@ int DATE_set_TZ(const char *str) {
   return 0;
 }
 
-int DATE_set_datim(const Date *date) {
+int DATE_set_base(const Date *date) {
   if (date != nullptr) S.file_date = *date;
-  Date req;
-  FILE_get_time(&req);
-  HourRequest r;
-  r.hour = req.hour;
-  r.min = req.min;
-  const char *dh = RES_get("decode_hour");
-  if (dh != nullptr) {
-    decode_hour_value(dh, &r);
-    r.hour = DATE_round_part(r.hour, S.file_date.hour);
-    r.min = DATE_round_part(r.min, S.file_date.min);
-    if (r.show_for) MESS_print(0xF00, "Decoding for: %2.2d:%2.2dZ\n", r.hour, r.min);
-    if (r.show_range) MESS_print(0xF00, "Decoding range: %d +%d mins\n", S.min_pre, S.min_post);
-    DATE_set_range(S.min_pre, S.min_post);
-  }
-  int32_t h = DATE_round_part(r.hour, S.file_date.hour);
-  int32_t m = DATE_round_part(r.min, S.file_date.min);
-  if (h != MISS) S.file_date.hour = h;
-  if (m != MISS) S.file_date.min = m;
-  if (S.file_date.min == MISS) S.file_date.min = 0;
   Date tmp = S.file_date;
   S.base = DATE_num_sec(&tmp);
   S.begin = S.base + 60 * static_cast<int64_t>(S.min_pre);
@@ -331,6 +196,12 @@ int DATE_set_datim(const Date *date) {
 
 int DATE_get_datim(Date *date) {
   if (date != nullptr) *date = S.file_date;
+  return 0;
+}
+
+int DATE_get_range(int *pre, int *post) {
+  if (pre != nullptr) *pre = S.min_pre;
+  if (post != nullptr) *post = S.min_post;
   return 0;
 }
 
@@ -344,7 +215,7 @@ int DATE_set_range(int pre, int post) {
 
 /* The report's day is never known: the hour shift puts the report within
  * about twelve hours of the decoding hour, across midnight when needed. */
-int DATE_chk_range(int hhmm) {
+int DATE_in_range(int hhmm, int offsets[3]) {
   if (hhmm == MISS) return 0;
   int64_t h = hhmm / 100, m = hhmm % 100;
   int64_t H = S.file_date.hour, M = S.file_date.min;
@@ -362,11 +233,12 @@ int DATE_chk_range(int hhmm) {
     d = -(24 - x) * 3600;
   }
   int64_t t = S.base + d + 60 * (m - M);
-  int good = (S.begin <= t && t <= S.end) ? 1 : 0;
-  if (MESS_check(0x40000000))
-    MESS_print(0x40000000, "%d %d %d-%d = %d\n", hhmm, static_cast<int>(t - S.base),
-               static_cast<int>(S.begin - S.base), static_cast<int>(S.end - S.base), good);
-  return good;
+  if (offsets != nullptr) {
+    offsets[0] = static_cast<int>(t - S.base);
+    offsets[1] = static_cast<int>(S.begin - S.base);
+    offsets[2] = static_cast<int>(S.end - S.base);
+  }
+  return (S.begin <= t && t <= S.end) ? 1 : 0;
 }
 
 int DATE_make_label(const Date *date, char *str) {

@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "duver/date.h"
+#include "duver/fileio.h"
 #include "duver/flag.h"
 #include "duver/string.h"
-#include "duver/system.h"
+#include "duver/version.h"
 
 namespace mess_detail {
 M_type level = M_DEFAULT_LEVEL;
@@ -16,7 +17,6 @@ M_type level = M_DEFAULT_LEVEL;
 
 namespace {
 constexpr int DEFAULT_MAX_LINES = 22;
-constexpr size_t FILENAME_SIZE = 160;
 
 struct MessState {
   int mess_set = 0;                 /* explicit level choices so far */
@@ -26,30 +26,31 @@ struct MessState {
   int max_lines = DEFAULT_MAX_LINES;
   FILE *ofile = nullptr;            /* second log (MESS_file) */
   FILE *pfile = nullptr;            /* log of the "fi" options */
-  char filename[FILENAME_SIZE] = {}; /* log reopened per message (mode 2) */
+  char filename[FILE_NAME_LEN] = {}; /* log reopened per message (mode 2) */
 };
 MessState S;
 
-/* Stand-in for FILE_open until the file-name module is in. */
-FILE *open_file(const char *name, const char *access) { return fopen(name, access); }
-
-/* The current UTC time as "yy MON dd  hh:mm:ssZ", the text of
- * DATE_get_current_str with the months of the date labels. The date module
- * prints through this one, so the stamp is made here and not there. */
-void current_date_str(char *str, size_t size) {
-  static const char *const months[12] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                         "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  time_t now = time(nullptr);
-  struct tm tm;
-  gmtime_r(&now, &tm);
-  snprintf(str, size, "%2.2d %s %2.2d  %2.2d:%2.2d:%2.2dZ", tm.tm_year % 100, months[tm.tm_mon],
-           tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+/* A log named "" is no log at all (not the standard output it would be
+ * to FILE_open). */
+FILE *open_file(const char *name, const char *access) {
+  return name[0] == '\0' ? nullptr : FILE_open(name, access);
 }
 
 void close_file(FILE *&f) {
-  if (f != nullptr && f != stdout && f != stderr && f != stdin) fclose(f);
+  if (f != nullptr) FILE_close(f);
   f = nullptr;
 }
+
+/* A directory the file opening could not make, a log's own included: the
+ * message about it must not open that log again. */
+void report_dir(const char *dir) {
+  static bool busy = false;
+  if (busy) return;
+  busy = true;
+  MESS_print(0xC0, "FILE_make_dir: Unable to create directory: %s\n", dir);
+  busy = false;
+}
+[[maybe_unused]] const bool dir_reported = (FILE_set_report(report_dir), true);
 
 void open_log(const char *name, const char *access, int mode) {
   close_file(S.pfile);
@@ -154,9 +155,7 @@ int MESS_print(M_type type, const char *format, ...) {
   if (S.mess_out == MESS_OUT_REOPEN) log = open_file(S.filename, "a");
   if (log != nullptr) {
     if (S.mess_out == MESS_OUT_STAMPED) {
-      char stamp[64];
-      current_date_str(stamp, sizeof stamp);
-      fprintf(log, "%s -- ", stamp);
+      fprintf(log, "%s -- ", DATE_get_current_str());
     }
     vwrite(log, format, ap);
     if (S.mess_out == MESS_OUT_REOPEN) close_file(log);

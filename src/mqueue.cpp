@@ -44,20 +44,22 @@ struct LinkState {
 };
 LinkState Q;
 
-/* Set by the alarm; ends a polling receive whose handler came back. */
+/* Set by the alarm, and all the alarm does: the wait it interrupts (a send
+ * that blocks, a polling receive) sees it and gives up. */
 volatile sig_atomic_t alarm_fired = 0;
 
-void default_timeout(int) {
+void on_alarm(int) { alarm_fired = 1; }
+
+/* A wait the alarm ended: the replacement handler hears of it, or the
+ * program ends as one whose queue is silent. Called from the waiting
+ * code, never from the signal handler. */
+void timed_out() {
+  if (Q.to_func != nullptr) {
+    Q.to_func(SIGALRM);
+    return;
+  }
   MESS_print(M_WARN, "Queue not responding!!\n");
   ZEL_exit(MQ_EXIT_STATUS);
-}
-
-void on_alarm(int sig) {
-  alarm_fired = 1;
-  if (Q.to_func != nullptr)
-    Q.to_func(sig);
-  else
-    default_timeout(sig);
 }
 
 void install_handler() {
@@ -123,6 +125,7 @@ int MQ_put(int msgqid, int conn, const char *format, ...) {
   MQ_enable_alarm();
   int rc = msgsnd(msgqid, &buf, MQ_MSG_SIZE, 0);
   MQ_disable_alarm();
+  if (rc < 0 && alarm_fired) timed_out();
   return rc < 0 ? -1 : 0;
 }
 
@@ -143,6 +146,7 @@ int MQ_get(int msgqid, int conn, char *text) {
     if (pause > 0) ZEL_sleep(pause);
   }
   MQ_disable_alarm();
+  if (got < 0 && alarm_fired) timed_out();
   /* what came may be a full MQ_MSG_SIZE bytes without a terminator */
   buf.mtext[got > 0 ? got : 0] = '\0';
   if (MESS_check(MQ_TRACE)) MESS_print(MQ_TRACE, "GET:%s\n", buf.mtext);

@@ -413,6 +413,14 @@ int DOM_set_params(int paramc, const char *const *paramv, Domain *domain, int i1
   return set_params(paramc, paramv, domain, all, n);
 }
 
+namespace {
+/* Region specifications among the resources are read by DOM_decode. */
+int conv_domain(const char *str, void *domain) {
+  return DOM_decode(str, static_cast<Domain *>(domain));
+}
+[[maybe_unused]] const bool domain_conv_set = (RES_set_domain_conv(conv_domain), true);
+}  // namespace
+
 int DOM_decode(const char *str, Domain *domain) {
   if (domain == nullptr) return -9999;
   DOM_init(domain);

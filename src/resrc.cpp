@@ -26,11 +26,12 @@
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/mqueue.h"
-#include "duver/region.h"
 #include "duver/string.h"
 #include "duver/system.h"
 
 namespace {
+/* CV_region and CV_domain: set by the region module. */
+int (*domain_conv)(const char *str, void *domain) = nullptr;
 
 struct Node {
   int index;        /* definition index, RES_FREE for a free resource */
@@ -618,7 +619,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
     }
     case CV_region:
     case CV_domain:
-      DOM_decode(data, static_cast<Domain *>(out));
+      if (domain_conv != nullptr) domain_conv(data, out);
       break;
     case CV_device:
       conv_device(data, out);
@@ -628,6 +629,8 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
   }
   return 1;
 }
+
+void RES_set_domain_conv(int (*conv)(const char *str, void *domain)) { domain_conv = conv; }
 
 /* ---- the program's arguments ------------------------------------------ */
 

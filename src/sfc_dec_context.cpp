@@ -8,6 +8,17 @@
 
 #include "duver/cty_tool.h"
 
+namespace {
+int use_table = 0; /* the station table is loaded for this run */
+}
+
+int SFC_set_table(int value) {
+  use_table = value;
+  return 1;
+}
+
+int SFC_get_table() { return use_table; }
+
 int SFC_table_station(const char *id, CTY_data *station) {
   /* a table of compact entries holds no state or country */
   return CTY_get_store() == 1 && CTY_search(id, station) ? 1 : 0;

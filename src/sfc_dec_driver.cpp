@@ -15,6 +15,7 @@
 
 #include "duver/cty_tool.h"
 #include "duver/date.h"
+#include "duver/datim.h"
 #include "duver/files.h"
 #include "duver/flag.h"
 #include "duver/resrc.h"
@@ -61,7 +62,6 @@ struct RunState {
   int no_loc = 0;            /* load the station table in any case */
   int city = 0;              /* attach station data to every report */
   int update = 0;            /* merge level; 0 writes at once */
-  int table = 0;             /* the station table is loaded */
   int file_type = SFC_ZEL;   /* output type */
   int file_mode = 0;         /* 1 created, 2 appended to */
   int cvt_fd = -1;           /* output descriptor */
@@ -370,7 +370,9 @@ bool decode_report(char *data, int format, int bulletin) {
   SFC_bulletin from = SFC_raw_bulletin(format, bulletin);
   switch (format % 8) {
     case SFC_FMT_SA:
-    case SFC_FMT_SA_SPECIAL: SFC_decode_SA_in(data, &from, Run.table ? SFC_table_station : nullptr, rep); break;
+    case SFC_FMT_SA_SPECIAL:
+      SFC_decode_SA_in(data, &from, SFC_get_table() ? SFC_table_station : nullptr, rep);
+      break;
     case SFC_FMT_METAR:
     case SFC_FMT_SPECI: SFC_decode_METAR_in(data, &from, rep); break;
     default: break;
@@ -423,13 +425,6 @@ void print_summary() {
 }  // namespace
 
 int SFC_get_file_type() { return Run.file_type; }
-
-int SFC_set_table(int value) {
-  Run.table = value;
-  return 1;
-}
-
-int SFC_get_table() { return Run.table; }
 
 void SFC_run_reset() {
   if (Run.merging) TAB_clear(&Run.data_tbl);

@@ -35,8 +35,6 @@ void show_prompt(const char *prompt) {
 }
 }  // namespace
 
-const char *ZEL_version() { return "5.60.2-LINUX-X11"; }
-
 void ZEL_exit(int status) { std::exit(status); }
 
 /* "set name=value", "set name value", "set name" (empty value) or "set"

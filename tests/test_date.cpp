@@ -7,6 +7,7 @@
 #include <string>
 
 #include "duver/date.h"
+#include "duver/datim.h"
 #include "duver/files.h"
 #include "resutil.h"
 
@@ -151,6 +152,22 @@ TEST_F(DateTest, WindowAroundTheDecodingHour) {
     DATE_set_datim(&d);
     EXPECT_EQ(DATE_chk_range(c.hhmm), c.in);
   }
+}
+
+/* The debug trace names the report's time and the window's ends in seconds
+ * from the decoding date; a missing time is not traced. */
+TEST_F(DateTest, WindowTestTrace) {
+  DATE_set_range(-15, 4);
+  Date d = make(2024, 1, 5, 18, 0, 0);
+  DATE_set_datim(&d);
+  MESS_set(MESS_ADD, 0x40000000);
+  testing::internal::CaptureStdout();
+  DATE_chk_range(1745);
+  DATE_chk_range(1806);
+  DATE_chk_range(X);
+  std::string out = testing::internal::GetCapturedStdout();
+  MESS_reset();
+  EXPECT_EQ(out, "1745 -900 -900-240 = 1\n1806 360 -900-240 = 0\n");
 }
 
 /* ---- decode_hour -------------------------------------------------------- */

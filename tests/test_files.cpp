@@ -680,7 +680,11 @@ TEST(FilePaths, MakeDirKeepsTheLastComponents) {
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("f")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("f/g")));
   testutil::write_file(dir.file("plain"), "x");
+  testing::internal::CaptureStderr();
   EXPECT_EQ(FILE_make_dir(dir.file("plain/sub/x").c_str(), 1), -1); /* a file in the way */
+  /* the file opening prints nothing itself; the messages tell of it */
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "FILE_make_dir: Unable to create directory: " + dir.file("plain/sub") + "\n");
 }
 
 }  // namespace

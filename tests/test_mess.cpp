@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <unistd.h>
 
 #include "duver/date.h"
+#include "duver/fileio.h"
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
@@ -247,6 +249,42 @@ TEST_F(Mess, StampedLog) {
   EXPECT_TRUE(text == before + " -- hello there\n" || text == after + " -- hello there\n") << text;
   std::regex stamp(R"(\d\d [A-Z]{3} \d\d  \d\d:\d\d:\d\dZ -- hello there\n)");
   EXPECT_TRUE(std::regex_match(text, stamp)) << text;
+  Date now;
+  DATE_get_gmdate(nullptr, &now);
+  EXPECT_EQ(text.substr(3, 3), DATE_month(now.month)) << text; /* "DEC", not "Dec" or "12" */
+}
+
+/* Log names mean what they mean to the file opening: the home directory,
+ * a pipe, the standard output, directories made on the way. */
+TEST_F(Mess, LogNamesAreOpenedAsFilesAre) {
+  char home_log[FILE_NAME_LEN];
+  std::string tilde = "~/duver-mess-" + std::to_string(getpid()) + ".log";
+  ASSERT_EQ(FILE_add_user_path(tilde.c_str(), home_log), 0);
+  ASSERT_NE(tilde, home_log);
+  std::string piped = dir_.file("piped.log");
+  std::string deep = dir_.file("a-b/c~d/x-y.log");
+  struct Case {
+    std::string option, file; /* file: where the text lands; "" the screen */
+  };
+  const Case cases[] = {
+      {"fi=" + tilde, home_log},
+      {"fi=|cat >" + piped, piped},
+      {"fi=" + deep, deep},
+      {"fi=-", ""},
+  };
+  for (const Case &c : cases) {
+    MESS_reset();
+    MESS_set_str(c.option.c_str());
+    Output o = capture([] { return MESS_print(0xF00, "logged\n"); });
+    MESS_reset(); /* closes the log; a pipe is waited for */
+    if (c.file.empty()) {
+      EXPECT_EQ(o.out, "logged\n") << c.option;
+    } else {
+      EXPECT_EQ(o.out, "") << c.option;
+      EXPECT_EQ(testutil::read_file(c.file), "logged\n") << c.option;
+    }
+  }
+  std::remove(home_log);
 }
 
 TEST_F(Mess, ReopenedLogPerMessage) {
@@ -260,7 +298,8 @@ TEST_F(Mess, ReopenedLogPerMessage) {
 }
 
 TEST_F(Mess, UnopenableLog) {
-  std::string bad = dir_.file("no/such/dir/x.log");
+  testutil::write_file(dir_.file("plain"), "");
+  std::string bad = dir_.file("plain/x.log"); /* a file where a directory would go */
   MESS_set_str(("fi=" + bad).c_str());
   Output o = capture([] { return MESS_print(0xC0, "lost\n"); });
   EXPECT_EQ(o.rc, 0); /* log only, and the log failed: nothing anywhere */

@@ -8,6 +8,7 @@
 #include <sys/msg.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <map>
@@ -257,6 +258,24 @@ TEST_F(MqTest, ReplacementHandlerEndsTheWaitWithAnError) {
   char text[MQ_TEXT_LEN] = "junk";
   EXPECT_EQ(MQ_get(q.id(), 3, text), -1);
   EXPECT_STREQ(text, "");
+  EXPECT_EQ(alarms, 1);
+}
+
+/* The alarm only marks the time-out; the send it interrupts hears of it,
+ * ends the program by default, or fails after the replacement handler. */
+TEST_F(MqTest, SendToAFullQueueTimesOut) {
+  ASSERT_EQ(MQ_open(q.key()), q.id());
+  mqueuebuf buf{};
+  buf.mtype = 5;
+  while (msgsnd(q.id(), &buf, MQ_MSG_SIZE, IPC_NOWAIT) == 0) {
+  }
+  ASSERT_EQ(errno, EAGAIN);
+  MQ_set_timeout(1);
+  EXPECT_EXIT(MQ_put(q.id(), 3, "lost"), ::testing::ExitedWithCode(MQ_EXIT_STATUS),
+              "Queue not responding!!");
+  MQ_set_to_func(count_alarm);
+  alarms = 0;
+  EXPECT_EQ(MQ_put(q.id(), 3, "lost"), -1);
   EXPECT_EQ(alarms, 1);
 }
 

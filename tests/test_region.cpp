@@ -153,6 +153,18 @@ TEST_F(RegionTest, BuiltInRegionWithoutRegionFileSetsFlagAndPriority) {
   EXPECT_EQ(DOM_get_prior(), 2);  // (17 - 1) * 2.3 = 36.8
 }
 
+/* A region among the resources is read as DOM_decode reads it. */
+TEST_F(RegionTest, ResourceConversionReadsRegions) {
+  for (DEF_convert cvt : {CV_domain, CV_region}) {
+    Domain d;
+    ASSERT_EQ(RES_conv_data("us", &d, cvt), 1);
+    EXPECT_EQ(d.proj, 1);
+    EXPECT_FLOAT_EQ(d.clat, 39);
+    EXPECT_FLOAT_EQ(d.dx, 2.3f);
+    EXPECT_EQ(FLAG_get(FLAG_REGION), 2);
+  }
+}
+
 TEST_F(RegionTest, ProjectionItemTakesAtMostFourParameters) {
   Domain d;
   ASSERT_EQ(DOM_decode("lc:1:2:3::4:5:6:7:8:9,40,-100", &d), 1);

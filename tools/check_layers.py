@@ -17,10 +17,10 @@ import sys
 
 # Bottom to top. The README's Layout section lists the same layers.
 LAYERS = [
-    ("text and containers", ["string", "tools", "table", "calc", "maptran"]),
-    ("file opening and calendar", ["fileio", "date", "system"]),
+    ("text and containers", ["string", "tools", "table", "calc", "maptran", "version"]),
+    ("file opening and calendar", ["fileio", "date"]),
     ("messages", ["mess", "flag"]),
-    ("configuration", ["def_read", "mqueue", "resrc", "files"]),
+    ("configuration", ["def_read", "mqueue", "resrc", "files", "datim", "system"]),
     ("configured services", ["cty_read", "cty_tool", "region", "var_tool"]),
     ("report domain", ["sfc_tool", "scanp", "wx_tool", "sfc_dec_reader", "sfc_dec_metar",
                        "sfc_dec_remarks", "sfc_dec_sa", "sfc_dec_context"]),

@@ -2,17 +2,18 @@
 #define DUVER_DATE_H
 /*
  * Dates: calendar arithmetic, the run's decoding date and report time
- * window, the display time zone and date labels.
+ * window, the display time zone and date labels. This module prints
+ * nothing and reads no resources; the decoding date as the run configures
+ * it (DATE_set_datim), DATE_chk_range with its trace and DATE_print are in
+ * datim.h.
  *
  * State: one decoding date per run with its window (set by DATE_set_range
- * and DATE_set_datim, read by DATE_chk_range) and the display zone
+ * and DATE_set_base, read by DATE_in_range) and the display zone
  * (DATE_set_TZ). Operations return 0 unless stated; missing parts of a
  * Date are -9999 and are never an error.
  */
 #include <cstddef>
 #include <cstdint>
-
-#include "duver/mess.h"
 
 /* A broken-down date; -9999 in a field means "not set". */
 struct Date {
@@ -43,7 +44,6 @@ int DATE_monday_julian(int year, int month, int day, int *jday);
 const char *DATE_month(int month);         /* "JAN".."DEC", "" outside 1..12 */
 const char *DATE_month_lower(int month);   /* "jan".."dec", "" outside 1..12 */
 int DATE_decode_month(const char *str);    /* 1..12, 0 when no month name */
-int DATE_print(M_type level, const Date *date);
 
 /* Current UTC time as "yy MON dd  hh:mm:ssZ" in a static buffer. */
 const char *DATE_get_current_str();
@@ -53,10 +53,14 @@ const char *DATE_get_current_str();
 int DATE_set_TZ(const char *str);
 
 /* Decoding date and report time window. */
-int DATE_set_datim(const Date *date); /* applies the resource "decode_hour" */
+int DATE_set_base(const Date *date); /* the decoding date as given (null: kept) */
 int DATE_get_datim(Date *date);
 int DATE_set_range(int pre, int post); /* minutes; pre normally negative */
-int DATE_chk_range(int hhmm);          /* 1 when hhmm lies in the window */
+int DATE_get_range(int *pre, int *post);
+/* 1 when hhmm lies in the window, else 0 (also for a missing hhmm). When
+ * offsets is given, the report's time and the window's ends as seconds
+ * from the decoding date go there (left alone for a missing hhmm). */
+int DATE_in_range(int hhmm, int offsets[3]);
 
 /* Labels such as "1800Z  5 JAN 24". str must hold DATE_LABEL_LEN chars;
  * -1 for a null str. */

@@ -4,8 +4,8 @@
  * File names: conventions that turn a date into a file name through a
  * template, reading a date back out of a name a user typed, the latest
  * existing file, hour-by-hour iteration over input files, the overwrite
- * question, and opening files with the package's name forms ("-" and
- * "std" for the standard streams, "|command" for pipes, "~user/").
+ * question. Opening files and putting paths together is in fileio.h,
+ * included here.
  *
  * State: one selected convention (template, header template, extension,
  * minimum size, period), the current file name and its date, the
@@ -20,8 +20,8 @@
 #include <cstdio>
 
 #include "duver/date.h"
+#include "duver/fileio.h"
 
-constexpr size_t FILE_NAME_LEN = 160;  /* file names: 159 characters */
 constexpr size_t FILE_CONV_LEN = 160;  /* templates: 159 characters */
 constexpr size_t FILE_EXT_LEN = 20;    /* extension: 19 characters */
 constexpr size_t FILE_KEY_LEN = 30;    /* key values: 29 characters */
@@ -57,19 +57,6 @@ int FILE_get_next(char *file);
 
 /* Output files: 1 create, 2 append, 3 keep, 0 for an unknown flag. */
 int FILE_overwrite(const char *name, int flag);
-
-/* Opening and paths. */
-FILE *FILE_open(const char *name, const char *access);
-/* Closes what FILE_open opened (pipes too; their status comes back).
- * Standard streams are flushed, not closed. 0, or EOF on failure. */
-int FILE_close(FILE *file);
-int FILE_exist(const char *name);
-int FILE_is_stdio(const char *name);
-int FILE_fullpath(const char *name);
-int FILE_add_path(const char *path, const char *file, char *dst);
-int FILE_add_path_delim(char *path, size_t size); /* appends "/" when missing */
-int FILE_add_user_path(const char *file, char *dst);
-int FILE_make_dir(const char *name, int keep);
 
 /* Back to the start-up state (tests). */
 void FILE_reset();

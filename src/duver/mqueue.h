@@ -60,7 +60,9 @@ int MQ_enable_alarm();
 int MQ_disable_alarm();
 /* Time-out in seconds (values below 1 are taken as 1). The previous one. */
 int MQ_set_timeout(int secs);
-/* Replacement alarm handler (null: the default, which ends the program). */
+/* Replacement time-out handler (null: the default, which ends the program
+ * with MQ_EXIT_STATUS). It is called by the send or receive that timed
+ * out, not from the signal handler, and that call then fails. */
 int MQ_set_to_func(void (*func)(int));
 /* Added to the queue number to make the key. 0. */
 int MQ_set_offset(int offset);

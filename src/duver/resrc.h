@@ -120,6 +120,10 @@ int RES_list(); /* prints every resource at level 0x8; 0 */
 /* One conversion; 1 on success, 0 for a null value (or a null out where
  * the conversion stores). */
 int RES_conv_data(const char *data, void *out, DEF_convert cvt);
+/* The conversion of CV_region and CV_domain values into the Domain at
+ * domain; the region module sets it. Until then such values are left
+ * unconverted. */
+void RES_set_domain_conv(int (*conv)(const char *str, void *domain));
 int RES_set_device(const char *str);
 
 /* The program's own arguments. */

@@ -1,12 +1,12 @@
 #ifndef DUVER_SYSTEM_H
 #define DUVER_SYSTEM_H
 /*
- * Program-level services: version, exit, the interactive prompts with their
- * built-in "set" and "exit" commands, and sleeping.
+ * Program-level services: exit, the interactive prompts with their
+ * built-in "set" and "exit" commands, and sleeping. ZEL_version is in
+ * version.h, included here.
  */
+#include "duver/version.h"
 
-/* The constant "5.60.2-LINUX-X11". */
-const char *ZEL_version();
 /* Ends the process with status (open streams flushed). */
 [[noreturn]] void ZEL_exit(int status);
 /* 1 if line was a "set name=value" command (the value is stored as a

@@ -1,0 +1,3 @@
+#include "duver/version.h"
+
+const char *ZEL_version() { return "5.60.2-LINUX-X11"; }
