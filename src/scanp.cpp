@@ -379,6 +379,129 @@ void parse_elem(const char *p, scanp_elem *e) {
   if (e->next == nullptr) e->text = p;
 }
 
+/* ---- the lead of a prepared pattern (see scanp_lead) ---- */
+
+/* The element can take c as the first character of a match, by the rules
+ * of the matchers above. */
+bool may_take(const scanp_elem &e, unsigned char c) {
+  switch (e.kind) {
+    case ' ': return is_space(c);
+    case 'c': return c == static_cast<unsigned char>(*e.text);
+    case '%': break;
+    default: return true;
+  }
+  const bool miss_first = e.miss != nullptr && e.miss_len > 0 && c == static_cast<unsigned char>(*e.miss);
+  switch (e.conv) {
+    case 'd': case 'D': case 'f': case 'F': {
+      const bool real = e.conv == 'f' || e.conv == 'F';
+      const bool padded = e.conv == 'D' || e.conv == 'F';
+      return is_digit(c) || c == '-' || (real && c == '.') || (padded && is_space(c)) ||
+             (miss_first && e.width > 0);
+    }
+    case 's': return !is_space(c);
+    case 'A': return is_alpha(c);
+    case 'N': return is_digit(c);
+    case 'w': return is_space(c);
+    case 'W': return is_blank(c);
+    case '[': return in_set(e.text, e.text_len, c) != e.negate;
+    case '(':
+      if (miss_first) return true;
+      for (int i = 0; i < e.text_len; i++)
+        if ((i == 0 || e.text[i - 1] == '|') && static_cast<unsigned char>(e.text[i]) == c) return true;
+      return false;
+    default: return true;
+  }
+}
+
+/* What an element does at a byte it cannot take. */
+enum class Idle {
+  fails,   /* the walk stops there */
+  counted, /* it matches, taking and storing nothing */
+  passed,  /* it is passed over, not counted */
+  unsure   /* it stores a value, or this is not worked out */
+};
+
+bool has_empty_alternative(const scanp_elem &e) {
+  for (int i = 0; i <= e.text_len; i++) {
+    const bool at_start = i == 0 || e.text[i - 1] == '|';
+    const bool at_end = i == e.text_len || e.text[i] == '|';
+    if (at_start && at_end) return true;
+  }
+  return false;
+}
+
+Idle idle(const scanp_elem &e) {
+  if (e.kind == ' ' || e.kind == 'c') return Idle::fails;
+  if (e.kind != '%') return Idle::unsure;
+  switch (e.conv) {
+    case 'd': case 'D': case 'f': case 'F':
+      if (e.miss == nullptr) return Idle::fails;
+      return std::min(e.miss_len, e.width) > 0 ? Idle::passed : Idle::counted;
+    case '(':
+      if (e.miss != nullptr || has_empty_alternative(e) || optional(e)) return Idle::counted;
+      return Idle::fails;
+    case 'n': return Idle::unsure;
+    default: return Idle::fails; /* takes at least one character */
+  }
+}
+
+/* What an element that takes nothing stores into its destination. */
+char idle_store(const scanp_elem &e, Idle k) {
+  if (k != Idle::counted) return 0;
+  switch (e.conv) {
+    case 'd': case 'D': return 'i';
+    case 'f': case 'F': return 'f';
+    default: return optional(e) && !has_empty_alternative(e) ? 0 : 's';
+  }
+}
+
+void make_lead(scanp_prog *prog) {
+  scanp_lead &l = prog->lead;
+  l = scanp_lead{};
+  bool fails = false;
+  for (int i = 0; i < prog->count && !fails; i++) {
+    const scanp_elem &e = prog->elem[i];
+    for (int c = 0; c < 256; c++)
+      if (may_take(e, static_cast<unsigned char>(c))) l.first[c >> 6] |= uint64_t{1} << (c & 63);
+    const Idle k = idle(e);
+    if (k == Idle::unsure) break;
+    fails = k == Idle::fails;
+    if (fails) break;
+    if (!e.suppress) {
+      if (l.dests == SCANP_LEAD_DEST) break;
+      l.store[l.dests++] = idle_store(e, k);
+    }
+    if (k == Idle::counted) l.skipped++;
+  }
+  if (!fails) {
+    for (uint64_t &w : l.first) w = ~uint64_t{0};
+    l.skipped = l.dests = 0;
+  }
+
+  int i = 0;
+  for (; i < prog->count && prog->elem[i].kind == 'c' && l.lit_len < SCANP_LEAD_MAX; i++)
+    l.lit[l.lit_len++] = *prog->elem[i].text;
+  l.plain = l.lit_len;
+  if (i == prog->count || l.lit_len == SCANP_LEAD_MAX) return;
+  const scanp_elem &e = prog->elem[i];
+  if (e.kind != '%' || e.conv != '(' || idle(e) != Idle::fails) return;
+  /* the common start of the alternatives, none of them empty */
+  const char *end = e.text + e.text_len;
+  int common = -1;
+  for (const char *a = e.text;;) {
+    const char *bar = static_cast<const char *>(std::memchr(a, '|', static_cast<size_t>(end - a)));
+    const int n = static_cast<int>((bar != nullptr ? bar : end) - a);
+    int k = 0;
+    while (k < n && (common < 0 || k < common) && a[k] == e.text[k]) k++;
+    common = k;
+    if (bar == nullptr) break;
+    a = bar + 1;
+  }
+  common = std::min(common, SCANP_LEAD_MAX - static_cast<int>(l.lit_len));
+  std::memcpy(l.lit + l.lit_len, e.text, static_cast<size_t>(common));
+  l.lit_len = static_cast<unsigned char>(l.lit_len + common);
+}
+
 /* Matches one element at the cursor. Returns false when the walk must
  * stop. */
 template <typename Dests>
@@ -478,10 +601,12 @@ int scanp_compile(scanp_prog *prog, const char *pat) {
   for (const char *p = pat; p != nullptr && *p != '\0'; p = prog->elem[prog->count - 1].next) {
     if (prog->count == SCANP_PROG_MAX) {
       prog->rest = p;
+      make_lead(prog);
       return 0;
     }
     parse_elem(p, &prog->elem[prog->count++]);
   }
+  make_lead(prog);
   return 1;
 }
 

@@ -85,6 +85,7 @@
  * trace (debug level 0x80000000) only when that level is on.
  */
 #include <cstdarg>
+#include <cstdint>
 
 constexpr int SCANP_CONV_MAX = 79;    /* characters one conversion delivers */
 constexpr int SCANP_MISSING_MAX = 19; /* characters of a missing-value text */
@@ -143,18 +144,95 @@ struct scanp_elem {
   unsigned char alt_end[SCANP_ALT_MAX]; /* end of each within text */
 };
 
+/*
+ * What a text must begin with for a prepared pattern to have a chance,
+ * worked out from its elements. Most tries of a decoder fail on their first
+ * byte or two, and scanp_screen answers those without matching.
+ *
+ * first holds the bytes the text may begin with: those the first element
+ * can take, and, while an element can also match taking nothing (an
+ * optional or empty alternative, a missing-value text, a number with a
+ * missing text, passed over), those of the element after it. On any other
+ * byte each element up to the first that cannot take nothing matches
+ * nothing (`skipped` of them are counted, and their destinations receive
+ * what `store` says) and that one fails. A pattern where this does not hold
+ * (all its elements can take nothing, or it is not worked out) admits
+ * every byte.
+ *
+ * lit is what every match begins with: the leading plain characters (the
+ * first `plain` of lit; the scanner takes them one by one as they agree),
+ * then the common start of the alternatives of a mandatory '(' directive
+ * behind them (taken all or none).
+ */
+constexpr int SCANP_LEAD_MAX = 12; /* characters of lit */
+constexpr int SCANP_LEAD_DEST = 4; /* destinations of skipped elements */
+
+struct scanp_lead {
+  uint64_t first[4];        /* bit c: the text may begin with byte c */
+  char lit[SCANP_LEAD_MAX]; /* not terminated */
+  unsigned char lit_len;
+  unsigned char plain;      /* lit[0..plain) are plain characters */
+  unsigned char skipped;    /* directives counted before the failure */
+  unsigned char dests;      /* destinations the skipped elements take */
+  char store[SCANP_LEAD_DEST]; /* into each: 's' "", 'i' or 'f' the missing
+                                  value as int or float, 0 nothing */
+};
+
 struct scanp_prog {
   const char *pat;  /* the pattern (not owned) */
   int count;        /* elements taken apart */
   const char *rest; /* the pattern behind them, null when there is none */
+  scanp_lead lead;
   scanp_elem elem[SCANP_PROG_MAX];
 };
 
-/* Prepares prog for pat; returns 1, or 0 when part of pat is left to be
- * read at each scan. */
+/* Prepares prog for pat, its lead included; returns 1, or 0 when part of
+ * pat is left to be read at each scan. */
 int scanp_compile(scanp_prog *prog, const char *pat);
 /* scanp with a prepared pattern and the destinations in an array. */
 int scanp_run(parse_param *param, const scanp_prog *prog, void *const *dest);
+
+/* Answers a try of prog at the cursor that its lead shows cannot match
+ * (or at the end of the text): returns 1 with the count scanp_run would
+ * return in *result, the stores it would make into dest (as for
+ * scanp_run), and len, assigned, matched and done as it would leave them;
+ * the trace is not written. Returns 0, changing nothing, when scanp_run
+ * has to decide. Inline: it answers most tries of a decoder, in a few
+ * instructions each. */
+[[gnu::always_inline]] inline int scanp_screen(parse_param *param, const scanp_prog *prog,
+                                                void *const *dest, int *result) {
+  const scanp_lead &l = prog->lead;
+  const int off = param->off;
+  int value = 0, len = 0, matched = 0, assigned = 0;
+  if (param->ptr != nullptr && off >= 0 && off < param->length) {
+    const char *s = param->ptr + off;
+    const unsigned char c = static_cast<unsigned char>(*s);
+    if ((l.first[c >> 6] >> (c & 63) & 1) == 0) {
+      value = matched = l.skipped;
+      for (int i = 0; i < l.dests; i++) {
+        if (l.store[i] == 0 || dest[i] == nullptr) continue;
+        if (l.store[i] == 's') *static_cast<char *>(dest[i]) = '\0';
+        if (l.store[i] == 'i') *static_cast<int *>(dest[i]) = SCANP_MISSING;
+        if (l.store[i] == 'f') *static_cast<float *>(dest[i]) = static_cast<float>(SCANP_MISSING);
+        assigned++;
+      }
+    } else {
+      const int avail = param->length - off;
+      int k = 1;
+      while (k < l.lit_len && k < avail && s[k] == l.lit[k]) k++;
+      if (k >= l.lit_len) return 0;
+      len = k < l.plain ? k : l.plain; /* the plain characters that agreed */
+    }
+  } else {
+    value = -1;
+  }
+  param->len = len;
+  param->matched = matched;
+  param->assigned = assigned;
+  param->done = 0;
+  *result = value;
+  return 1;
+}
 
 /* Cursor moves; each returns 1. The cursor is kept within 0..length. */
 int scanp_inc(parse_param *param);               /* off += len */
