@@ -82,18 +82,19 @@ struct DecoderState {
 };
 inline DecoderState D;
 
-/* A scan pattern, read once into the scanner's elements, with what a text
- * must begin with for it to have a chance (the scanner's lead). */
+/* A scan pattern read into the scanner's elements, with what a text must
+ * begin with for it to have a chance (the scanner's lead); read at compile
+ * time. */
 struct Pat {
   scanp_prog prog;
-  explicit Pat(const char *text) { scanp_compile(&prog, text); }
+  constexpr explicit Pat(const char *text) : prog{} { scanp_compile(&prog, text); }
 };
 
-/* A pattern constant, usable in place; read at its first use. */
-#define PAT(s)                  \
-  ([]() -> const Pat * {        \
-    static const Pat k{s};      \
-    return &k;                  \
+/* A pattern constant, usable in place. */
+#define PAT(s)                   \
+  ([]() -> const Pat * {         \
+    static constexpr Pat k{s};   \
+    return &k;                   \
   }())
 
 /* The decoder's cursor: the scanner's cursor plus the screening switch.

@@ -50,7 +50,7 @@ struct SaSlash {
  * of hPa without the leading 9 or 10, degrees as reported, tens of degrees
  * and knots, altimeter in hundredths of an inch without the 2 or 3 (tenths
  * of hPa in Mexico). */
-const SaSlash SA_SLASH[] = {
+constexpr SaSlash SA_SLASH[] = {
     /* 132/72/56/2710/992 */
     {Pat("%*!!(E)%3!M!f/%<3!M!f/%<3!M!f/%*!!(E)%2!MM!f%2!MM!f/%*!!(E)%3!M!f"), ANY_CLASS, 9,
      {F_PMB, F_T, F_TD, F_DIR, F_SPD, F_ALT}},
@@ -104,7 +104,7 @@ const SaSlash SA_SLASH[] = {
 
 /* Words that add whole inches to the precipitation of an old tendency
  * group. */
-const Pat SA_INCHES[] = {Pat("%*(ONE) "), Pat("%*(TWO) "), Pat("%*(THREE) "),
+constexpr Pat SA_INCHES[] = {Pat("%*(ONE) "), Pat("%*(TWO) "), Pat("%*(THREE) "),
                              Pat("%*(FOUR) ")};
 
 /* One SA report being decoded: the cursor and what earlier groups decide
