@@ -11,128 +11,10 @@
 
 namespace {
 
+using namespace scanp_detail;
+
 constexpr M_type SCANP_TRACE = 0x80000000u; /* debug, sub-level d */
-constexpr int WIDTH_ANY = 999;              /* width of "1 or more" */
-constexpr int WIDTH_CAP = 100000;           /* bound while reading a width */
 constexpr int TRACE_TEXT = 50;              /* text shown by a trace line */
-
-inline bool is_space(unsigned char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-inline bool is_blank(unsigned char c) { return c == ' ' || c == '\r' || c == '\t'; }
-inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-inline bool is_alpha(unsigned char c) {
-  unsigned char l = static_cast<unsigned char>(c | 0x20);
-  return l >= 'a' && l <= 'z';
-}
-
-inline bool is_set_pair(char c) { return c == 'A' || c == 'N' || c == '/'; }
-
-/* One element of a pattern; a directive as written in the pattern when
- * its kind is '%'. */
-using Directive = scanp_elem;
-
-inline bool exact(const Directive &d) { return d.has_width && !d.less; }
-inline bool optional(const Directive &d) {
-  return d.conv == '(' && d.less && !d.has_width && d.miss == nullptr;
-}
-
-/* Records where an alternative ends (at end, within the text); alts
- * becomes -1 when they do not fit, and stays so. */
-inline void note_alt_end(Directive *d, int *alts, int end) {
-  if (*alts < 0) return;
-  if (*alts == SCANP_ALT_MAX || end > UCHAR_MAX) {
-    *alts = -1;
-    return;
-  }
-  d->alt_end[(*alts)++] = static_cast<unsigned char>(end);
-}
-
-/* Reads the directive that starts after a '%'. Returns the pattern
- * position behind it, or null when the directive is malformed. */
-const char *parse_directive(const char *p, Directive *d) {
-  if (*p == '*') {
-    d->suppress = true;
-    p++;
-  }
-  if (*p == '<') {
-    d->less = true;
-    p++;
-  }
-  if (is_digit(static_cast<unsigned char>(*p))) {
-    int w = 0;
-    while (is_digit(static_cast<unsigned char>(*p))) {
-      w = std::min(w * 10 + (*p - '0'), WIDTH_CAP);
-      p++;
-    }
-    d->has_width = true;
-    d->width = w;
-  }
-  if (*p == '!') {
-    const char *q = p + 1;
-    while (*q != '\0' && *q != '!') q++;
-    if (*q == '\0' || q - (p + 1) > SCANP_MISSING_MAX) return nullptr;
-    d->miss = p + 1;
-    d->miss_len = static_cast<int>(q - (p + 1));
-    p = q + 1;
-  }
-  d->conv = *p;
-  switch (*p) {
-    case '[': {
-      p++;
-      if (*p == '^') {
-        d->negate = true;
-        p++;
-      }
-      d->text = p;
-      while (*p != '\0' && *p != ']') {
-        if (*p == '/' && is_set_pair(p[1])) p++;
-        p++;
-      }
-      if (*p == '\0') return nullptr;
-      d->text_len = static_cast<int>(p - d->text);
-      return p + 1;
-    }
-    case '(': {
-      p++;
-      d->text = p;
-      int alts = 0;
-      while (*p != '\0' && *p != ')') {
-        if (*p == '|') note_alt_end(d, &alts, static_cast<int>(p - d->text));
-        p++;
-      }
-      if (*p == '\0') return nullptr;
-      d->text_len = static_cast<int>(p - d->text);
-      note_alt_end(d, &alts, d->text_len);
-      d->alts = static_cast<unsigned char>(std::max(alts, 0));
-      return p + 1;
-    }
-    case 'd': case 'D': case 'f': case 'F': case 's': case 'S': case 'A':
-    case 'N': case 'c': case 'w': case 'W': case 'n':
-      if (d->conv == 'c' && !d->has_width && !d->less) {
-        d->has_width = true; /* a bare %c is exactly one character */
-        d->width = 1;
-      }
-      return p + 1;
-    default:
-      return nullptr;
-  }
-}
-
-/* Set membership: the pairs "/A" any letter, "/N" any digit and "//" the
- * slash; the second character of a pair is a member itself (so "/N" also
- * admits 'N'). Every other character, a lone '/' included, stands for
- * itself. */
-bool in_set(const char *set, int n, unsigned char c) {
-  for (int i = 0; i < n; i++) {
-    unsigned char m = static_cast<unsigned char>(set[i]);
-    if (m == '/' && i + 1 < n && is_set_pair(set[i + 1])) {
-      m = static_cast<unsigned char>(set[++i]);
-      if (m == 'A' && is_alpha(c)) return true;
-      if (m == 'N' && is_digit(c)) return true;
-    }
-    if (m == c) return true;
-  }
-  return false;
-}
 
 /* n characters of a and b agree; for the short texts of patterns. */
 inline bool same(const char *a, const char *b, int n) {
@@ -363,22 +245,6 @@ inline int trace_len(const char *s, const char *end) {
   return static_cast<int>(std::min<long>(TRACE_TEXT, end - s));
 }
 
-/* Reads the element of the pattern at p (not at its end) into *e; e->next
- * is null after a malformed directive. */
-void parse_elem(const char *p, scanp_elem *e) {
-  *e = scanp_elem{};
-  e->width = WIDTH_ANY;
-  if (*p != '%') {
-    e->kind = *p == ' ' ? ' ' : 'c';
-    e->text = p;
-    e->next = p + 1;
-    return;
-  }
-  e->next = parse_directive(p + 1, e);
-  e->kind = e->next != nullptr ? '%' : '!';
-  if (e->next == nullptr) e->text = p;
-}
-
 /* Matches one element at the cursor. Returns false when the walk must
  * stop. */
 template <typename Dests>
@@ -469,20 +335,6 @@ int scanp(parse_param *param, const char *pat, ...) {
   int n = vscanp(param, pat, ap);
   va_end(ap);
   return n;
-}
-
-int scanp_compile(scanp_prog *prog, const char *pat) {
-  prog->pat = pat;
-  prog->count = 0;
-  prog->rest = nullptr;
-  for (const char *p = pat; p != nullptr && *p != '\0'; p = prog->elem[prog->count - 1].next) {
-    if (prog->count == SCANP_PROG_MAX) {
-      prog->rest = p;
-      return 0;
-    }
-    parse_elem(p, &prog->elem[prog->count++]);
-  }
-  return 1;
 }
 
 int scanp_run(parse_param *param, const scanp_prog *prog, void *const *dest) {

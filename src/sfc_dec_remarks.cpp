@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
-#include <optional>
 
 #include "duver/cty_tool.h"
 #include "duver/mess.h"
@@ -78,14 +77,6 @@ constexpr SharedGroup SHARED[] = {
     {Pat("%*(RNO|RM) %*d "), 2, 0, A_COPY, 2, "AMOS Status\n"},
 };
 static_assert(sizeof SHARED / sizeof SHARED[0] == RMK_SHARED_COUNT);
-
-/* The shared patterns' elements, read once at the first use. */
-struct SharedScans {
-  std::optional<Scan> scan[RMK_SHARED_COUNT];
-  SharedScans() {
-    for (int i = 0; i < RMK_SHARED_COUNT; i++) scan[i].emplace(&SHARED[i].pat);
-  }
-};
 
 /*
  * One pass over the remark groups: every known group is tried once, in this
@@ -234,7 +225,6 @@ bool remarks_pass(Cursor &c, SFC_report *rep, const SFC_bulletin *from) {
 
 bool sfc_dec_detail::shared_remarks(Cursor &c, SFC_report *rep, SharedRemark first,
                                     SharedRemark last) {
-  static const SharedScans scans;
   bool any = false;
   for (int i = first; i <= last; i++) {
     const SharedGroup &g = SHARED[i];
@@ -242,7 +232,7 @@ bool sfc_dec_detail::shared_remarks(Cursor &c, SFC_report *rep, SharedRemark fir
       int n;
       float f;
     } v{};
-    int got = c.scan(&*scans.scan[i], &v);
+    int got = c.scan(&g.pat, &v);
     if (g.count > 0 ? got != g.count : got < 0 || c.len() <= g.longer) continue;
     any = true;
     switch (g.action) {

@@ -1,6 +1,8 @@
 #include "duver/sfc_read.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdarg>
@@ -1350,97 +1352,78 @@ void SFC_set_text(const char *text) { S.text = text != nullptr ? text : ""; }
 
 /* ---- number conversions ---- */
 
-namespace {
-
-/* Writes the decimal digits of v backwards, ending just before end;
- * returns the first. */
-char *digits_before(char *end, uint64_t v) {
-  do {
-    *--end = (char)('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  return end;
-}
-
-/* Right-aligns the bytes from s to end in width blanks at out. */
-int place(char *out, const char *s, const char *end, int width) {
-  int n = 0;
-  for (int pad = width - (int)(end - s); pad > 0; --pad) out[n++] = ' ';
-  while (s < end) out[n++] = *s++;
-  return n;
-}
-
-}  // namespace
-
 int SFC_num_int(char *out, long v, int width, int digits, bool zero) {
   if (width < 0 || width > 24 || digits < 1 || digits > 24 || (zero && digits != 1)) return -1;
-  const bool neg = v < 0;
-  const uint64_t mag = neg ? 0 - (uint64_t)v : (uint64_t)v;
-  char buf[SFC_NUM_ROOM];
-  char *end = buf + sizeof buf;
-  char *p = digits_before(end, mag);
+  char num[24];
+  const unsigned long mag = v < 0 ? 0UL - (unsigned long)v : (unsigned long)v;
+  const int n = (int)(std::to_chars(num, num + sizeof num, mag).ptr - num);
+  const int sign = v < 0 ? 1 : 0;
   /* The 0 flag fills the width behind the sign; a precision fills the
    * digits only. */
-  int want = zero ? width - (int)neg : digits;
-  while (end - p < want) *--p = '0';
-  if (neg) *--p = '-';
-  return place(out, p, end, width);
+  const int zeros = std::max((zero ? width - sign : digits) - n, 0);
+  int len = 0;
+  for (int pad = width - sign - zeros - n; pad > 0; --pad) out[len++] = ' ';
+  if (sign) out[len++] = '-';
+  for (int i = 0; i < zeros; ++i) out[len++] = '0';
+  for (int i = 0; i < n; ++i) out[len++] = num[i];
+  return len;
 }
 
 /* The value is m * 2^e exactly. printf writes the exact decimal expansion
  * of it rounded to prec places, a tie going to the even last digit; with
  * m below 2^53 and 10^prec at most 1000, m * 10^prec fits 64 bits, so the
- * rounding is done on that integer, its remainder against the half. */
+ * rounding is done on that integer, its remainder against the half.
+ * to_chars with a precision does the same for every value, but at several
+ * times the cost, which the record writers would feel; it takes what is
+ * beyond these short forms. */
 int SFC_num_fixed(char *out, double v, int width, int prec) {
   static const uint64_t POW10[] = {1, 10, 100, 1000};
-  if (width < 0 || width > 24 || prec < 0 || prec > 3) return -1;
+  if (width < 0 || width > 24 || prec < 0 || !std::isfinite(v)) return -1;
+  char num[SFC_NUM_ROOM];
+  char *p = num;
   uint64_t bits;
   memcpy(&bits, &v, sizeof bits);
-  const bool neg = (bits >> 63) != 0;
   const int biased = (int)((bits >> 52) & 0x7FF);
   uint64_t m = bits & ((UINT64_C(1) << 52) - 1);
-  if (biased == 0x7FF) return -1; /* infinite or NaN */
   int e = -1074;
   if (biased != 0) {
     m |= UINT64_C(1) << 52;
     e = biased - 1075;
   }
-
-  uint64_t whole, frac;
-  if (e >= 0) {
-    if (e > 10) return -1; /* 2^63 or more */
-    whole = m << e;
-    frac = 0;
+  if (prec > 3 || e > 10) {
+    auto r = std::to_chars(num, num + sizeof num, v, std::chars_format::fixed, prec);
+    if (r.ec != std::errc()) return -1; /* longer than the room */
+    p = r.ptr;
   } else {
-    const int k = -e;
-    const uint64_t scaled = m * POW10[prec];
-    uint64_t q = 0; /* beyond 63 bits of shift the value is below half a unit */
-    if (k < 64) {
-      q = scaled >> k;
-      const uint64_t rest = scaled & ((UINT64_C(1) << k) - 1);
-      const uint64_t half = UINT64_C(1) << (k - 1);
-      if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    uint64_t whole = m << (e > 0 ? e : 0), frac = 0;
+    if (e < 0) {
+      const int k = -e;
+      const uint64_t scaled = m * POW10[prec];
+      uint64_t q = 0; /* beyond 63 bits of shift the value is below half a unit */
+      if (k < 64) {
+        q = scaled >> k;
+        const uint64_t rest = scaled & ((UINT64_C(1) << k) - 1);
+        const uint64_t half = UINT64_C(1) << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+      }
+      /* Constant divisors become multiplications. */
+      switch (prec) {
+        case 0: whole = q, frac = 0; break;
+        case 1: whole = q / 10, frac = q % 10; break;
+        case 2: whole = q / 100, frac = q % 100; break;
+        default: whole = q / 1000, frac = q % 1000; break;
+      }
     }
-    /* Constant divisors become multiplications. */
-    switch (prec) {
-      case 0: whole = q, frac = 0; break;
-      case 1: whole = q / 10, frac = q % 10; break;
-      case 2: whole = q / 100, frac = q % 100; break;
-      default: whole = q / 1000, frac = q % 1000; break;
+    if ((bits >> 63) != 0) *p++ = '-';
+    p = std::to_chars(p, num + sizeof num, whole).ptr;
+    if (prec > 0) {
+      *p++ = '.';
+      for (int i = prec - 1; i >= 0; --i, frac /= 10) p[i] = (char)('0' + frac % 10);
+      p += prec;
     }
   }
-
-  char buf[SFC_NUM_ROOM];
-  char *end = buf + sizeof buf;
-  char *p = end;
-  if (prec > 0) {
-    for (int i = 0; i < prec; ++i) {
-      *--p = (char)('0' + frac % 10);
-      frac /= 10;
-    }
-    *--p = '.';
-  }
-  p = digits_before(p, whole);
-  if (neg) *--p = '-';
-  return place(out, p, end, width);
+  int len = 0;
+  for (int pad = width - (int)(p - num); pad > 0; --pad) out[len++] = ' ';
+  for (const char *s = num; s < p; ++s) out[len++] = *s;
+  return len;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,16 +48,27 @@ int call_scanp(parse_param *pp, const char *pat, const char *kinds, Slot *slots,
 
 /* The same through a prepared pattern: one pointer per letter of kinds in
  * an array. */
-int call_prepared(parse_param *pp, const scanp_prog *prog, const char *kinds, Slot *slots) {
-  void *dest[MAX_DEST] = {};
-  for (size_t k = 0; kinds[k] != '\0' && k < MAX_DEST; k++) {
-    switch (kinds[k]) {
-      case 'i': dest[k] = &slots[k].i; break;
-      case 'f': dest[k] = &slots[k].f; break;
-      default: dest[k] = slots[k].s; break;
+struct Dests {
+  void *p[MAX_DEST] = {};
+  Dests(const char *kinds, Slot *slots) {
+    for (size_t k = 0; kinds[k] != '\0' && k < MAX_DEST; k++) {
+      switch (kinds[k]) {
+        case 'i': p[k] = &slots[k].i; break;
+        case 'f': p[k] = &slots[k].f; break;
+        default: p[k] = slots[k].s; break;
+      }
     }
   }
-  return scanp_run(pp, prog, dest);
+};
+
+int call_prepared(parse_param *pp, const scanp_prog *prog, const char *kinds, Slot *slots) {
+  return scanp_run(pp, prog, Dests(kinds, slots).p);
+}
+
+/* scanp_screen with the same destinations; false when it leaves the try
+ * to the scanner. */
+bool call_screen(parse_param *pp, const scanp_prog *prog, const char *kinds, Slot *slots, int *ret) {
+  return scanp_screen(pp, prog, Dests(kinds, slots).p, ret) != 0;
 }
 
 std::string show(const char *kinds, const Slot *slots) {
@@ -190,13 +202,18 @@ const Case CASES[] = {
     {"", "ABC", "", -1, 0, 0, 0, ""},
 };
 
-void check_case(const Case &c, parse_param *pp, bool prepared = false) {
+/* How a case is run: pattern text, prepared pattern, or prepared pattern
+ * with its screen answering first where it can. */
+enum class Via { text, prepared, screened };
+
+void check_case(const Case &c, parse_param *pp, Via via = Via::text) {
   Slot slots[MAX_DEST];
   int ret = 0;
-  if (prepared) {
+  if (via != Via::text) {
     scanp_prog prog;
     scanp_compile(&prog, c.pat);
-    ret = call_prepared(pp, &prog, c.kinds, slots);
+    if (via != Via::screened || !call_screen(pp, &prog, c.kinds, slots, &ret))
+      ret = call_prepared(pp, &prog, c.kinds, slots);
   } else {
     ret = call_scanp(pp, c.pat, c.kinds, slots);
   }
@@ -220,24 +237,27 @@ TEST(Scanp, PatternTable) {
 }
 
 /* Runs the table against texts in buffers of exactly their length, with
- * no terminator behind them, by text or by prepared pattern. */
-void check_table_unterminated(bool prepared) {
+ * no terminator behind them. */
+void check_table_unterminated(Via via) {
   for (const Case &c : CASES) {
     SCOPED_TRACE(std::string("pattern \"") + c.pat + "\" text \"" + c.text + "\"");
     size_t n = std::strlen(c.text);
     auto buf = std::make_unique<char[]>(n);
     std::memcpy(buf.get(), c.text, n);
     parse_param pp{buf.get(), static_cast<int>(n), 0, 0, 0, 0, 0};
-    check_case(c, &pp, prepared);
+    check_case(c, &pp, via);
   }
 }
 
 /* The same table without terminators: the sanitizer build catches any read
  * past the end. */
-TEST(Scanp, PatternTableUnterminated) { check_table_unterminated(false); }
+TEST(Scanp, PatternTableUnterminated) { check_table_unterminated(Via::text); }
 
 /* A prepared pattern gives what the text gives, case by case. */
-TEST(Scanp, PatternTablePrepared) { check_table_unterminated(true); }
+TEST(Scanp, PatternTablePrepared) { check_table_unterminated(Via::prepared); }
+
+/* What the screen answers is what the scanner gives, case by case. */
+TEST(Scanp, PatternTableScreened) { check_table_unterminated(Via::screened); }
 
 /* Reals are what the C library makes of the same characters, to the bit
  * (the sign of a negative zero included). */
@@ -426,6 +446,75 @@ TEST(Scanp, Prefix) {
   EXPECT_STREQ(small, "RV");
 }
 
+bool admitted(const scanp_lead &l, unsigned char c) { return (l.first[c >> 6] >> (c & 63) & 1) != 0; }
+
+/* The lead of a pattern: the bytes a text may begin with, what every
+ * match begins with, and how many directives count on any other byte. */
+TEST(Scanp, Lead) {
+  struct L {
+    const char *pat;
+    const char *yes, *no; /* bytes admitted and refused */
+    const char *lit;
+    int plain, skipped;
+    const char *stores; /* into the destinations of skipped elements ('.' nothing) */
+  } cases[] = {
+      {"SLP%d ", "S", "TL1 ", "SLP", 3, 0, ""},
+      {"SNOINCR %*s ", "S", "N", "SNOINCR", 7, 0, ""},
+      {"ABCDEFGHIJKLMNOP", "A", "B", "ABCDEFGHIJKL", 12, 0, ""},
+      {"%(AO1|AO2A|AO2) ", "A", "O", "AO", 0, 0, ""},
+      {"R%(VR|VV)%d", "R", "V", "RV", 1, 0, ""},
+      {"%*(RNO|RM) %*d ", "R", "NM", "R", 0, 0, ""},
+      {"%*(M|R|P|Q|A)%d ", "MRPQA", "B1", "", 0, 0, ""},
+      /* elements that may take nothing let the next one in */
+      {"%*<(/)CITY %*d ", "/C", "IT1", "", 0, 1, ""},
+      {"%*(M|)%<3d%(SM|NM|KM) ", "M09-", "SA/", "", 0, 1, ""},
+      {"%*!!(E)%3d%2!//!d ", "E2-", "/V.", "", 0, 1, ""},
+      {"%*3!MM!d/", "M5-/", "X", "", 0, 0, ""},
+      {"%*!!d%d", "5-", "X", "", 0, 1, ""},
+      /* numbers, sets and words */
+      {"%4f ", "0.-", "A+", "", 0, 0, ""},
+      {"%4d ", "9-", ".A", "", 0, 0, ""},
+      {"%D", " \t5-", "A", "", 0, 0, ""},
+      {"%3[/A]%3!///!d ", "bO", "/0", "", 0, 0, ""},
+      {"%[/A-+] ", "Z-+", "/0", "", 0, 0, ""},
+      {"%[/N/A//]", "N/9z", "-", "", 0, 0, ""},
+      {"%[^ /]", "A9", " /", "", 0, 0, ""},
+      {"%s", "A/", " \n", "", 0, 0, ""},
+      {" %d", " \r\n\t", "5", "", 0, 0, ""},
+      /* skipped elements that store, each into its own destination */
+      {"%!!(M)%<3!XX!f/%!!(M) ", "M1-.X/", "A ", "", 0, 1, "s."},
+      {"%(M|)%d", "M5", "A ", "", 0, 1, "s"},
+      {"%!!d%<(A)%!!F%d", "A5", "B", "", 0, 3, "i.f"},
+      {"%!!d%!!d%!!d%!!d%!!d%d", "A", "", "", 0, 0, ""}, /* more than are noted */
+      /* no element that must take something: every byte */
+      {"%n%d", "A", "", "", 0, 0, ""},
+      {"%S", "A ", "", "", 0, 0, ""},
+      {"%*<(A)", "B", "", "", 0, 0, ""},
+      {"%q", "A", "", "", 0, 0, ""},
+      {"", "A", "", "", 0, 0, ""},
+  };
+  for (const L &c : cases) {
+    SCOPED_TRACE(c.pat);
+    scanp_prog prog;
+    scanp_compile(&prog, c.pat);
+    for (const char *y = c.yes; *y; y++) EXPECT_TRUE(admitted(prog.lead, *y)) << *y;
+    for (const char *n = c.no; *n; n++) EXPECT_FALSE(admitted(prog.lead, *n)) << *n;
+    EXPECT_EQ(std::string(prog.lead.lit, prog.lead.lit_len), c.lit);
+    EXPECT_EQ(prog.lead.plain, c.plain);
+    EXPECT_EQ(prog.lead.skipped, c.skipped);
+    std::string stores;
+    for (int i = 0; i < prog.lead.dests; i++) stores += prog.lead.store[i] != 0 ? prog.lead.store[i] : '.';
+    EXPECT_EQ(stores, c.stores);
+  }
+  /* the elements beyond those prepared are not looked at */
+  std::string long_pat;
+  for (int i = 0; i < SCANP_PROG_MAX; i++) long_pat += "%*<(X)";
+  long_pat += "%d";
+  scanp_prog prog;
+  EXPECT_EQ(scanp_compile(&prog, long_pat.c_str()), 0);
+  EXPECT_TRUE(admitted(prog.lead, 'A'));
+}
+
 /* Patterns of the decoders, with their destinations. */
 struct RealPattern {
 const char *pat, *kinds;
@@ -534,6 +623,68 @@ TEST(Scanp, PreparedAgreesWithTextOnRealReports) {
     }
   }
   EXPECT_EQ(reports, 200);
+}
+
+}  // namespace
+
+namespace {
+
+/* The screen answers only with what the scanner would give, on real
+ * reports at every word and cut short at every character, in buffers of
+ * exactly the text's length: count, state and stores. */
+TEST(Scanp, ScreenAgreesWithTheScannerOnRealReports) {
+  std::vector<RealPattern> patterns(std::begin(REAL_PATTERNS), std::end(REAL_PATTERNS));
+  for (const RealPattern &p : std::initializer_list<RealPattern>{
+           {"SLP%d ", "i"}, {"RVR%*d/%*s ", ""}, {"%(AO1|AO2A|AO2) ", "s"}, {"%*<(/)CITY %*d ", ""},
+           {"VV%3!///!d ", "i"}, {"PK WND %3d", "i"}, {"%*!!(E)%3!M!f/%<3!M!f", "ff"},
+           {"%*(RMK|RM) ", ""}, {"%*3!MM!d%s", "s"}, {" %d", "i"}})
+    patterns.push_back(p);
+  std::vector<scanp_prog> progs(patterns.size());
+  for (size_t i = 0; i < patterns.size(); i++) scanp_compile(&progs[i], patterns[i].pat);
+
+  std::ifstream in(testutil::real_data("reports/metar_reports_sample.txt"));
+  ASSERT_TRUE(in.good());
+  std::string line;
+  int reports = 0;
+  long answered = 0, partly = 0, stored = 0;
+  while (std::getline(in, line) && reports < 200) {
+    reports++;
+    for (size_t cut = line.size(); cut > 0; cut--) {
+      if (reports > 20 && cut < line.size()) break;
+      auto buf = std::make_unique<char[]>(cut);
+      std::memcpy(buf.get(), line.data(), cut);
+      parse_param pp{buf.get(), static_cast<int>(cut), 0, 0, 0, 0, 0};
+      for (int off = 0; off <= pp.length; off++) {
+        if (off > 0 && off < pp.length && buf[off - 1] != ' ') continue;
+        scanp_off(&pp, off);
+        for (size_t i = 0; i < patterns.size(); i++) {
+          parse_param ps = pp;
+          int rs = 0;
+          Slot screened[MAX_DEST], slots[MAX_DEST];
+          if (!call_screen(&ps, &progs[i], patterns[i].kinds, screened, &rs)) {
+            ASSERT_EQ(std::memcmp(&ps, &pp, sizeof ps), 0);
+            continue;
+          }
+          answered++;
+          partly += ps.len > 0;
+          stored += ps.assigned > 0;
+          int rr = call_prepared(&pp, &progs[i], patterns[i].kinds, slots);
+          SCOPED_TRACE(std::string(patterns[i].pat) + " at \"" + line.substr(off, cut - off) + "\"");
+          ASSERT_EQ(rs, rr);
+          ASSERT_EQ(ps.len, pp.len);
+          ASSERT_EQ(ps.matched, pp.matched);
+          ASSERT_EQ(ps.assigned, pp.assigned);
+          ASSERT_EQ(ps.done, pp.done);
+          ASSERT_EQ(ps.off, pp.off);
+          ASSERT_EQ(show(patterns[i].kinds, screened), show(patterns[i].kinds, slots));
+        }
+      }
+    }
+  }
+  EXPECT_EQ(reports, 200);
+  EXPECT_GT(answered, 100000);
+  EXPECT_GT(partly, 100);
+  EXPECT_GT(stored, 100);
 }
 
 }  // namespace

@@ -104,6 +104,9 @@ TEST(SfcNumbers, FixedPointMatchesSnprintf) {
                               9223372036854774784.0, /* largest below 2^63 */
                               9223372036854775808.0, /* 2^63 */
                               1e19,
+                              1e44, /* fits the room or not, by precision */
+                              -1e43,
+                              1e47,
                               -1e300,
                               DBL_MAX,
                               (double)FLT_MAX,
@@ -125,19 +128,16 @@ TEST(SfcNumbers, FixedPointMatchesSnprintf) {
   }
   for (double v : vals) {
     SCOPED_TRACE(printf_str("%a", v));
-    bool short_form = std::isfinite(v) && std::fabs(v) < 9223372036854775808.0;
-    for (int prec = 0; prec <= 3; ++prec) {
+    for (int prec : {0, 1, 2, 3, 6}) {
+      /* texts longer than the room, infinities and NaN go to snprintf */
+      const bool fits = std::isfinite(v) && printf_str("%.*f", prec, v).size() <= SFC_NUM_ROOM;
       for (int width : {0, 1, 2, 3, 5, 24}) {
-        std::string got = fast_fixed(v, width, prec);
-        if (!short_form) {
-          ASSERT_EQ(got, "<refused>");
-          continue;
-        }
-        ASSERT_EQ(got, printf_str("%*.*f", width, prec, v)) << width << " " << prec;
+        std::string want = fits ? printf_str("%*.*f", width, prec, v) : "<refused>";
+        ASSERT_EQ(fast_fixed(v, width, prec), want) << width << " " << prec;
       }
     }
   }
-  EXPECT_EQ(fast_fixed(1.0, 0, 4), "<refused>");
+  EXPECT_EQ(fast_fixed(1.0, 0, -1), "<refused>");
   EXPECT_EQ(fast_fixed(1.0, 25, 1), "<refused>");
 }
 

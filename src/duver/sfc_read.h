@@ -127,11 +127,11 @@ int SFC_out_is_input(FILE *in, const char *inname);
 int SFC_out_end(int status);
 
 /* Number conversions of the text and XML record writers: byte for byte
- * what snprintf gives, at a fraction of its cost. out needs SFC_NUM_ROOM
- * bytes; no terminator is written. The result is the length, or -1 for a
- * request outside the short forms (width or digits above 24, prec above 3,
- * a value that is not finite or of 2^63 or more), which the caller hands
- * to snprintf instead.
+ * what snprintf gives, without its cost. out needs SFC_NUM_ROOM bytes; no
+ * terminator is written. The result is the length, or -1 for a request
+ * outside the short forms (width or digits above 24, a negative prec, a
+ * value that is not finite or whose text does not fit SFC_NUM_ROOM bytes),
+ * which the caller hands to snprintf instead.
  *   SFC_num_int:   "%<width>.<digits>ld", or "%0<width>ld" when zero is set
  *                  (digits must then be 1)
  *   SFC_num_fixed: "%<width>.<prec>f" */
