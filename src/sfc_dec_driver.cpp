@@ -22,6 +22,7 @@
 #include "duver/sfc_read.h"
 #include "duver/table.h"
 #include "sfc_dec_internal.h"
+#include "sfc_dec_merge.h"
 
 using namespace sfc_dec_detail;
 
@@ -256,74 +257,19 @@ void attach_station(SFC_report *rep) {
   rep->prior = station.prior;
 }
 
-/*
- * The stored reports of the merge table by station and by time. A new
- * report can be merged only into a stored one of its own time or of none
- * (any other compares as another observation), so only those are looked
- * at, in the order they were stored; a report without a time looks at all
- * of its station's. This keeps merging close to linear however many
- * reports a station sends. The records themselves live in the merge table.
- */
-struct MergeSlot {
-  long seq;         /* order of entry */
-  SFC_report *rep;  /* the record in the merge table */
-};
-struct StationReports {
-  std::vector<MergeSlot> all;     /* entry order */
-  std::vector<MergeSlot> untimed; /* stored without a time, entry order */
-  std::unordered_map<int, std::vector<MergeSlot>> by_time;
-};
-struct MergeIndex {
-  std::unordered_map<std::string, StationReports> stations;
-  std::vector<MergeSlot> found; /* the candidates of one report, reused */
-  long seq = 0;
-};
 MergeIndex Merged;
-
-bool earlier(const MergeSlot &a, const MergeSlot &b) { return a.seq < b.seq; }
-
-/* A stored record without a time took one from an update: it moves. */
-void merge_index_retime(StationReports &st, const MergeSlot &slot) {
-  auto u = std::find_if(st.untimed.begin(), st.untimed.end(),
-                        [&](const MergeSlot &s) { return s.seq == slot.seq; });
-  if (u != st.untimed.end()) st.untimed.erase(u);
-  std::vector<MergeSlot> &at = st.by_time[slot.rep->time];
-  at.insert(std::upper_bound(at.begin(), at.end(), slot, earlier), slot);
-}
-
-/* The stored reports of a station that rep may be merged into, in entry
- * order, into Merged.found. */
-StationReports *merge_candidates(const char *id, const SFC_report *rep) {
-  Merged.found.clear();
-  auto it = Merged.stations.find(std::string(id));
-  if (it == Merged.stations.end()) return nullptr;
-  StationReports &st = it->second;
-  if (is_missing(rep->time)) {
-    Merged.found = st.all;
-    return &st;
-  }
-  auto t = st.by_time.find(rep->time);
-  if (t == st.by_time.end()) {
-    Merged.found = st.untimed;
-  } else {
-    Merged.found.resize(t->second.size() + st.untimed.size());
-    std::merge(t->second.begin(), t->second.end(), st.untimed.begin(), st.untimed.end(),
-               Merged.found.begin(), earlier);
-  }
-  return &st;
-}
 
 /* Merges rep into the reports of its station held so far; a report that
  * none of them takes becomes a new entry. Nothing is written here. */
 void merge_report(const char *id, SFC_report *rep, const char *text) {
   /* a table without records is a new one: forget the old index */
-  if (Run.data_tbl.head_ptr == nullptr) Merged = MergeIndex();
-  StationReports *st = merge_candidates(id, rep);
-  int nfound = static_cast<int>(Merged.found.size());
+  if (Run.data_tbl.head_ptr == nullptr) Merged.clear();
+  StationReports *st = Merged.candidates(id, rep);
+  int nfound = static_cast<int>(Merged.found().size());
   bool placed = false;
   if (nfound > 0) MESS_print(M_MERGE, "FOUND: %d\n", nfound);
   for (int i = 0; i < nfound; i++) {
-    const MergeSlot &slot = Merged.found[static_cast<size_t>(i)];
+    const MergeSlot &slot = Merged.found()[static_cast<size_t>(i)];
     SFC_report *match = slot.rep;
     int code = SFC_compare(rep, match);
     if (code == 0) {
@@ -334,7 +280,7 @@ void merge_report(const char *id, SFC_report *rep, const char *text) {
       SFC_print_line(M_MERGE, match);
       bool untimed = is_missing(match->time);
       SFC_update(match, rep, Run.update);
-      if (untimed && !is_missing(match->time)) merge_index_retime(*st, slot);
+      if (untimed && !is_missing(match->time)) Merged.retime(*st, slot);
       placed = true;
     } else {
       MESS_print(M_MERGE, "%d-OTHER: %d\n", i, code);
@@ -350,13 +296,7 @@ void merge_report(const char *id, SFC_report *rep, const char *text) {
       Run.n.lost++;
     } else {
       Run.texts.emplace_back(text);
-      MergeSlot slot{++Merged.seq, static_cast<SFC_report *>(Run.data_tbl.last_ptr->data)};
-      StationReports &own = st ? *st : Merged.stations[std::string(id)];
-      own.all.push_back(slot);
-      if (is_missing(rep->time))
-        own.untimed.push_back(slot);
-      else
-        own.by_time[rep->time].push_back(slot);
+      Merged.add(st, id, static_cast<SFC_report *>(Run.data_tbl.last_ptr->data));
     }
   }
   SFC_print_line(M_LIST, rep);

@@ -26,7 +26,7 @@ LAYERS = [
                        "sfc_dec_remarks", "sfc_dec_sa", "sfc_dec_context"]),
     ("outputs", ["cdf", "sfc_read", "sfc_read_block", "sfc_read_cf",
                  "sfc_read_csv", "sfc_read_commit"]),
-    ("driver", ["sfc_dec_driver", "duver"]),
+    ("driver", ["sfc_dec_driver", "sfc_dec_merge", "duver"]),
 ]
 LEVEL = {m: i for i, (_, mods) in enumerate(LAYERS) for m in mods}
 
