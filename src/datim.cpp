@@ -149,8 +149,8 @@ int DATE_set_datim(const Date *date) {
     decode_hour_value(dh, &r, &w);
     r.hour = DATE_round_part(r.hour, w.date.hour);
     r.min = DATE_round_part(r.min, w.date.min);
-    if (r.show_for) MESS_print(0xF00, "Decoding for: %2.2d:%2.2dZ\n", r.hour, r.min);
-    if (r.show_range) MESS_print(0xF00, "Decoding range: %d +%d mins\n", w.pre, w.post);
+    if (r.show_for) MESS_print(M_MESS, "Decoding for: %2.2d:%2.2dZ\n", r.hour, r.min);
+    if (r.show_range) MESS_print(M_MESS, "Decoding range: %d +%d mins\n", w.pre, w.post);
   }
   int32_t h = DATE_round_part(r.hour, w.date.hour);
   int32_t m = DATE_round_part(r.min, w.date.min);
@@ -164,7 +164,7 @@ int DATE_set_datim(const Date *date) {
 int DATE_chk_range(int hhmm) {
   int off[3];
   int good = DATE_in_range(hhmm, off);
-  if (hhmm != MISS && MESS_check(0x40000000))
-    MESS_print(0x40000000, "%d %d %d-%d = %d\n", hhmm, off[0], off[1], off[2], good);
+  if (hhmm != MISS && MESS_check(M_DEBUGC))
+    MESS_print(M_DEBUGC, "%d %d %d-%d = %d\n", hhmm, off[0], off[1], off[2], good);
   return good;
 }

@@ -135,7 +135,7 @@ bool has_dir(const char *name) {
  * callers: cut, it would name another file. */
 bool name_fits(const char *who, const std::string &name) {
   if (name.size() < FILE_NAME_LEN) return true;
-  MESS_print(0xC0, "%s: File name longer than %zu characters: %s\n", who, FILE_NAME_LEN - 1,
+  MESS_print(M_WARN, "%s: File name longer than %zu characters: %s\n", who, FILE_NAME_LEN - 1,
              name.c_str());
   return false;
 }
@@ -340,8 +340,8 @@ std::string expand(const Date *date) {
 enum class Walk { none, path, date, end };
 
 void trace_step(const char *t, const char *s, const std::string &out, Walk st) {
-  if (!MESS_check(0x80000000u)) return;
-  MESS_print(0x80000000u, "FILES:%s:%s:%s:%s:%s:%d\n", S.conv.c_str(), t, s, out.c_str(),
+  if (!MESS_check(M_DEBUGD)) return;
+  MESS_print(M_DEBUGD, "FILES:%s:%s:%s:%s:%s:%d\n", S.conv.c_str(), t, s, out.c_str(),
              S.ext.c_str(), static_cast<int>(st));
 }
 
@@ -577,10 +577,10 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool
   }
   /* "2020010600_sao.wmo.gz" is not "2020010600_sao.wmo" */
   if (!done) out += s;
-  if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "FILES:%s:%s:%d\n", typed, out.c_str(), 0);
+  if (MESS_check(M_DEBUGD)) MESS_print(M_DEBUGD, "FILES:%s:%s:%d\n", typed, out.c_str(), 0);
   if (period > 0) S.late_off = period;
   S.file_date = fd;
-  DATE_print(0xF0000000u, &S.file_date);
+  DATE_print(M_DEBUG, &S.file_date);
   return out;
 }
 
@@ -635,7 +635,7 @@ bool names_current(const std::string &typed) {
   return !FILE_exist(typed.substr(0, typed.find('#', 1)).c_str());
 }
 
-void print_current() { MESS_print(0xF00, "Current filename: %s\n", S.filename.c_str()); }
+void print_current() { MESS_print(M_MESS, "Current filename: %s\n", S.filename.c_str()); }
 
 }  // namespace
 
@@ -666,7 +666,7 @@ int FILE_set_name(const char *name_in) {
       std::string value = name.substr(i + 3, end == std::string::npos ? std::string::npos
                                                                       : end - i - 3);
       char key = name[i + 1];
-      if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "KEY: %c = %s\n", key, value.c_str());
+      if (MESS_check(M_DEBUGD)) MESS_print(M_DEBUGD, "KEY: %c = %s\n", key, value.c_str());
       FILE_set_key(static_cast<unsigned char>(key), value.c_str());
       if (cut == std::string::npos) cut = i;
     }
@@ -678,11 +678,11 @@ int FILE_set_name(const char *name_in) {
   FILE_add_path(RES_get("file_path"), nc != nullptr && *nc ? nc : "name_conv", path);
   FILE *f = fopen(expand_user(path).c_str(), "r");
   if (f == nullptr) {
-    MESS_print(0xC0, "FILE_set_name: No file name convention file: %s\n", path);
+    MESS_print(M_WARN, "FILE_set_name: No file name convention file: %s\n", path);
     S.conv = name.substr(0, FILE_CONV_LEN - 1);
     return 0;
   }
-  MESS_print(0x10000000u, "Opening name convention file: %s\n", path);
+  MESS_print(M_DEBUGA, "Opening name convention file: %s\n", path);
   S.ext.clear();
   std::string line;
   int found = 0;
@@ -703,12 +703,12 @@ int FILE_set_name(const char *name_in) {
     if (w.size() < 2) continue;
     const std::string &lname = w[0];
     if (stricmp(name.c_str(), lname.c_str()) == 0) {
-      MESS_print(0x10000000u, "File name match for: %s\n", name.c_str());
+      MESS_print(M_DEBUGA, "File name match for: %s\n", name.c_str());
     } else if (name.size() > lname.size() &&
                strnicmp(name.c_str(), lname.c_str(), static_cast<int>(lname.size())) == 0) {
       size_t us = name.find_last_of('_');
       S.ext = name.substr(us == std::string::npos ? 0 : us + 1).substr(0, FILE_EXT_LEN - 1);
-      MESS_print(0x10000000u, "File name partial match for: %s-%s ext: %s\n", name.c_str(),
+      MESS_print(M_DEBUGA, "File name partial match for: %s-%s ext: %s\n", name.c_str(),
                  lname.c_str(), S.ext.c_str());
     } else {
       continue;
@@ -721,7 +721,7 @@ int FILE_set_name(const char *name_in) {
   fclose(f);
   if (!found) {
     S.conv = name.substr(0, FILE_CONV_LEN - 1);
-    MESS_print(0x10000000u, "No file name conversion for: %s\n", name.c_str());
+    MESS_print(M_DEBUGA, "No file name conversion for: %s\n", name.c_str());
   }
   return found;
 }
@@ -971,9 +971,9 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
       Date d;
       break_down(t, &d);
       FILE_set_date(&d, name);
-      if (MESS_check(0xF0000000u)) {
-        MESS_print(0xF0000000u, "LATE:%d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.min);
-        MESS_print(0xF0000000u, "LATE: %s\n", name);
+      if (MESS_check(M_DEBUG)) {
+        MESS_print(M_DEBUG, "LATE:%d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.min);
+        MESS_print(M_DEBUG, "LATE: %s\n", name);
       }
       if (FILE_is_stdio(name) || file_size(name) > min) {
         found = true;
@@ -983,8 +983,8 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
       t += forward ? S.late_off : -S.late_off;
     }
     if (!found) t = start;
-    if (MESS_check(0xF0000000u))
-      MESS_print(0xF0000000u, "LATEST: %s %s %d\n", found ? "found" : "none", name, steps);
+    if (MESS_check(M_DEBUG))
+      MESS_print(M_DEBUG, "LATEST: %s %s %d\n", found ? "found" : "none", name, steps);
   }
   if (parse_offset(p, &off)) t += off;
 
@@ -1038,7 +1038,7 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
     ZEL_prompts(prompt != nullptr ? prompt : "", answer, ANSWER_LEN);
     if (answer[0] == '\0' && (feof(stdin) || ferror(stdin))) {
       /* nobody to answer: an empty answer would read standard input */
-      MESS_print(0xC0, "\nFILE_get_file_only: No file name: standard input ended at the "
+      MESS_print(M_WARN, "\nFILE_get_file_only: No file name: standard input ended at the "
                        "prompt\n");
       copy_out(out_file, "");
       return -1;
@@ -1093,7 +1093,7 @@ int FILE_list_file() {
     return false;
   });
   std::string cmd = "ls -x " + pat;
-  if (MESS_check(0xF0000000u)) MESS_print(0xF0000000u, "SEARCH: %s\n", cmd.c_str());
+  if (MESS_check(M_DEBUG)) MESS_print(M_DEBUG, "SEARCH: %s\n", cmd.c_str());
   fflush(stdout);
   int rc = system(cmd.c_str());
   return rc == 0 ? 0 : -1;
@@ -1148,15 +1148,15 @@ int FILE_get_next(char *file) {
     Date d = S.first;
     int64_t t = DATE_num_sec(&d) + S.nsecs;
     break_down(t, &d);
-    if (MESS_check(0x40000000u)) {
-      MESS_print(0x40000000u, " in: ");
-      DATE_print(0x40000000u, &S.first);
-      MESS_print(0x40000000u, "out: ");
-      DATE_print(0x40000000u, &d);
+    if (MESS_check(M_DEBUGC)) {
+      MESS_print(M_DEBUGC, " in: ");
+      DATE_print(M_DEBUGC, &S.first);
+      MESS_print(M_DEBUGC, "out: ");
+      DATE_print(M_DEBUGC, &d);
     }
     FILE_set_date(&d, file);
-    if (MESS_check(0xF0000000u))
-      MESS_print(0xF0000000u, "NEXT: %d %d %d %d %d %s\n", static_cast<int>(S.range),
+    if (MESS_check(M_DEBUG))
+      MESS_print(M_DEBUG, "NEXT: %d %d %d %d %d %s\n", static_cast<int>(S.range),
                  static_cast<int>(S.offset), static_cast<int>(S.nsecs), d.hour, d.min,
                  S.filename.c_str());
     if (S.filename.empty()) {

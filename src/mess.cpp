@@ -47,7 +47,7 @@ void report_dir(const char *dir) {
   static bool busy = false;
   if (busy) return;
   busy = true;
-  MESS_print(0xC0, "FILE_make_dir: Unable to create directory: %s\n", dir);
+  MESS_print(M_WARN, "FILE_make_dir: Unable to create directory: %s\n", dir);
   busy = false;
 }
 [[maybe_unused]] const bool dir_reported = (FILE_set_report(report_dir), true);

@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr M_type TRACE = 0x40000000u;    /* parsing trace */
-constexpr M_type DEBUG_D = 0x80000000u;  /* file trouble */
-constexpr int FILE_KEY_REGION = 'r';     /* file-name key of the region text */
+constexpr M_type TRACE = M_DEBUGC;   /* parsing trace */
+constexpr M_type DEBUG_D = M_DEBUGD; /* file trouble */
+constexpr int FILE_KEY_REGION = 'r'; /* file-name key of the region text */
 constexpr int MAX_TEMPLATE = 8;
 /* A region file may name another region file ("fi:..."); a chain longer
  * than this is taken for a loop. */

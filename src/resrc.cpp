@@ -190,7 +190,7 @@ void read_defaults(const char *file, const RES_defobj *table, bool fallback = fa
       if (!usable(table[i]) || !DEF_cmp(table[i].def, pattern)) continue;
       matched = true;
       if (fallback && find_node(table[i].def) != nullptr) continue;
-      if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "RESRC: %s=%s\n", pattern, value);
+      if (MESS_check(M_DEBUGD)) MESS_print(M_DEBUGD, "RESRC: %s=%s\n", pattern, value);
       RES_new(i, table[i].def, value, table[i].cvt);
     }
     if (!matched && DEF_valid(pattern)) {
@@ -488,9 +488,9 @@ int RES_getvals(const char *name, int *paramc, char ***paramv) {
 int RES_list() {
   for (const auto &n : S.nodes) {
     if (n->has_data)
-      MESS_print(0x8, "%s: %s\n", n->name.c_str(), n->data.c_str());
+      MESS_print(M_PRINTD, "%s: %s\n", n->name.c_str(), n->data.c_str());
     else
-      MESS_print(0x8, "%s:\n", n->name.c_str());
+      MESS_print(M_PRINTD, "%s:\n", n->name.c_str());
   }
   return 0;
 }
