@@ -1,12 +1,12 @@
 #include "duver/datim.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 
 #include "duver/files.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
+#include "duver/string.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr int32_t MISS = DATE_MISSING;
 /* Case-blind test of a leading word. */
 bool starts_with(const char *s, const char *word) {
   for (; *word; s++, word++)
-    if (tolower(static_cast<unsigned char>(*s)) != *word) return false;
+    if (c_tolower(*s) != *word) return false;
   return true;
 }
 

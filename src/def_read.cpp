@@ -8,7 +8,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -119,10 +118,10 @@ int split_words(const char *line, char *w1, size_t n1, char *w2, size_t n2, cons
   *rest = nullptr;
   *cut1 = false;
   for (int k = 0; k < 2; k++) {
-    while (*p != '\0' && isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p != '\0' && c_isspace(*p)) p++;
     if (*p == '\0') break;
     const char *start = p;
-    while (*p != '\0' && !isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p != '\0' && !c_isspace(*p)) p++;
     if (k == 0) {
       *cut1 = static_cast<size_t>(p - start) >= n1;
       copy_bounded(w1, n1, start, static_cast<size_t>(p - start));
@@ -282,7 +281,7 @@ int DEF_get(char *resrc, char *value) {
     if (vlen >= DEF_VAL_LEN)
       MESS_print(M_WARN, "DEF_get: %s line %ld: the value of %s is cut to %zu characters\n",
                  S.path.c_str(), S.line, w1, DEF_VAL_LEN - 1);
-    for (char *c = w1; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    for (char *c = w1; *c; c++) *c = c_tolower(*c);
     size_t plen = strlen(w1);
     if (plen > 0 && w1[plen - 1] == ':') w1[plen - 1] = '\0';
     copy_bounded(resrc, DEF_RES_LEN, w1);

@@ -1,6 +1,5 @@
 #include "duver/files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -98,9 +97,9 @@ struct Field {
 
 /* Reads the field after a "%"; returns the text behind it. */
 const char *parse_field(const char *p, Field *f) {
-  if (isdigit(static_cast<unsigned char>(*p))) {
+  if (c_isdigit(*p)) {
     long n = 0;
-    while (isdigit(static_cast<unsigned char>(*p))) {
+    while (c_isdigit(*p)) {
       if (n < 10000) n = n * 10 + (*p - '0');
       p++;
     }
@@ -193,7 +192,7 @@ size_t read_date_digits(const char *p, Date *d) {
   for (int k = 0; k < 5; k++) {
     int v = 0;
     for (int i = 0; i < widths[k]; i++) {
-      if (!isdigit(static_cast<unsigned char>(p[used + i]))) return used;
+      if (!c_isdigit(p[used + i])) return used;
       v = v * 10 + (p[used + i] - '0');
     }
     *parts[k] = v;
@@ -349,7 +348,7 @@ void trace_step(const char *t, const char *s, const std::string &out, Walk st) {
 bool read_digits(const char *s, int n, int *v) {
   int x = 0;
   for (int i = 0; i < n; i++) {
-    if (!isdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (!c_isdigit(s[i])) return false;
     x = x * 10 + (s[i] - '0');
   }
   *v = x;
@@ -447,7 +446,7 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool
           int m = 0;
           if (strlen(s) >= 3) {
             memcpy(name, s, 3);
-            if (isalpha(static_cast<unsigned char>(name[0]))) m = DATE_decode_month(name);
+            if (c_isalpha(name[0])) m = DATE_decode_month(name);
           }
           if (m == 0) {
             out += s;
@@ -591,12 +590,12 @@ bool parse_offset(const char *&p, int64_t *secs) {
   int sign = -1;
   if (*q == '+') sign = 1, q++;
   else if (*q == '-') q++;
-  if (!isdigit(static_cast<unsigned char>(*q)) &&
-      !(*q == ':' && isdigit(static_cast<unsigned char>(q[1]))))
+  if (!c_isdigit(*q) &&
+      !(*q == ':' && c_isdigit(q[1])))
     return false;
   auto num = [&q]() {
     long v = 0;
-    while (isdigit(static_cast<unsigned char>(*q))) {
+    while (c_isdigit(*q)) {
       if (v < 1000000) v = v * 10 + (*q - '0');
       q++;
     }
@@ -695,9 +694,9 @@ int FILE_set_name(const char *name_in) {
     std::vector<std::string> w;
     size_t i = 0;
     while (i < line.size() && w.size() < 4) {
-      while (i < line.size() && isspace(static_cast<unsigned char>(line[i]))) i++;
+      while (i < line.size() && c_isspace(line[i])) i++;
       size_t b = i;
-      while (i < line.size() && !isspace(static_cast<unsigned char>(line[i]))) i++;
+      while (i < line.size() && !c_isspace(line[i])) i++;
       if (i > b) w.push_back(line.substr(b, i - b));
     }
     if (w.size() < 2) continue;
@@ -887,7 +886,7 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
   bool have = false;
   bool typed_date = false;
   size_t hash = find_date_hash(typed, 0);
-  if (hash != std::string::npos && isdigit(static_cast<unsigned char>(typed[hash + 1]))) {
+  if (hash != std::string::npos && c_isdigit(typed[hash + 1])) {
     size_t used = read_date_digits(typed.c_str() + hash + 1, &b);
     typed.erase(hash, used + 1);
     have = b.year != MISS;
@@ -953,9 +952,9 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
     int steps = LATEST_STEPS;
     if (*r == '#') {
       r++;
-      if (isdigit(static_cast<unsigned char>(*r))) {
+      if (c_isdigit(*r)) {
         long n = 0;
-        while (isdigit(static_cast<unsigned char>(*r))) {
+        while (c_isdigit(*r)) {
           if (n < 100000) n = n * 10 + (*r - '0');
           r++;
         }

@@ -9,7 +9,6 @@
  */
 #include "duver/resrc.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <climits>
@@ -100,7 +99,7 @@ bool is_option(const char *arg) {
   if (arg == nullptr || arg[0] != '-') return false;
   const char *p = arg + 1;
   if (*p == '-') p++;
-  return isalpha(static_cast<unsigned char>(*p)) != 0;
+  return c_isalpha(*p);
 }
 
 /* One option taken apart. The value points into the arguments or is null. */
@@ -241,7 +240,7 @@ bool scan_int(const char *&p, int width, int *out) {
   }
   long v = 0;
   int digits = 0;
-  while (isdigit(static_cast<unsigned char>(*s)) && (width == 0 || used < width)) {
+  while (c_isdigit(*s) && (width == 0 || used < width)) {
     if (v < 100000000L) v = v * 10 + (*s - '0');
     s++;
     used++;
@@ -259,13 +258,13 @@ void decode_hour(const char *str, Date *d) {
   /* The short digit forms never hold a colon or the day letter: 15d is
    * day 15, not day 1 hour 5. */
   bool plain = strchr(str, ':') == nullptr && strchr(str, 'd') == nullptr;
-  bool lead_digit = isdigit(static_cast<unsigned char>(str[0])) != 0;
+  bool lead_digit = c_isdigit(str[0]);
   const char *p = str;
-  if (str[0] == '#' && isdigit(static_cast<unsigned char>(str[1]))) {
+  if (str[0] == '#' && c_isdigit(str[1])) {
     /* #YYYY[MM[DD[HH[MM]]]] */
     p = str + 1;
     int32_t *parts[] = {&d->year, &d->month, &d->day, &d->hour, &d->min};
-    for (int k = 0; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) {
+    for (int k = 0; k < 5 && c_isdigit(*p); k++) {
       int v;
       if (!scan_int(p, k == 0 ? 4 : 2, &v)) break;
       *parts[k] = v;
@@ -577,7 +576,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
   }
   if (out == nullptr) return 0;
   char c0 = data[0];
-  bool digit0 = isdigit(static_cast<unsigned char>(c0)) != 0;
+  bool digit0 = c_isdigit(c0);
   switch (cvt) {
     case CV_int:
       if (digit0 || c0 == '-' || c0 == '+') {
