@@ -297,9 +297,7 @@ int DATE_make_label(const Date *date, char *str) {
   }
   char buf[128];
   snprintf(buf, sizeof buf, "%s%s %2d %3s %2.2d", tpart, upart, day, mon, yy);
-  size_t n = strnlen(buf, DATE_LABEL_LEN - 1);
-  memcpy(str, buf, n);
-  str[n] = '\0';
+  str_copy(str, DATE_LABEL_LEN, buf);
   return 0;
 }
 

@@ -60,13 +60,6 @@ struct FileState {
 };
 FileState S;
 
-void copy_out(char *dst, const std::string &src) {
-  if (dst == nullptr) return;
-  size_t n = src.size() < FILE_NAME_LEN - 1 ? src.size() : FILE_NAME_LEN - 1;
-  memcpy(dst, src.data(), n);
-  dst[n] = '\0';
-}
-
 bool is_sep(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 /* Resource behind a path field letter, or null for another letter. */
@@ -445,7 +438,7 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool
           char name[4] = {0, 0, 0, 0};
           int m = 0;
           if (strlen(s) >= 3) {
-            memcpy(name, s, 3);
+            str_copy_n(name, sizeof name, s, 3);
             if (c_isalpha(name[0])) m = DATE_decode_month(name);
           }
           if (m == 0) {
@@ -807,14 +800,14 @@ int FILE_set_date(const Date *date, char *out_file) {
       out = expand(date);
       if (!name_fits("FILE_set_date", out)) {
         S.filename.clear();
-        copy_out(out_file, "");
+        str_copy(out_file, FILE_NAME_LEN, "");
         return -1;
       }
       S.filename = out;
       S.filename_type = 1;
     }
   }
-  copy_out(out_file, out);
+  str_copy(out_file, FILE_NAME_LEN, out.c_str());
   return 0;
 }
 
@@ -871,12 +864,12 @@ int FILE_set_file(const char *typed, char *out_file) {
   if (!name_fits("FILE_set_file", name)) {
     S.filename.clear();
     S.filename_type = 1;
-    copy_out(out_file, "");
+    str_copy(out_file, FILE_NAME_LEN, "");
     return -1;
   }
   S.filename = name;
   S.filename_type = 1;
-  copy_out(out_file, name);
+  str_copy(out_file, FILE_NAME_LEN, name.c_str());
   return 0;
 }
 
@@ -1017,14 +1010,14 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
       ZEL_exit(0);
     }
     FILE_set_file(first.c_str(), out_file);
-    copy_out(out_file, S.filename);
+    str_copy(out_file, FILE_NAME_LEN, S.filename.c_str());
     return FILE_exist(S.filename.c_str());
   }
   if (argv != nullptr) free_parsed_array(argc, argv);
   const char *cur = RES_get("current");
   if (cur != nullptr || FLAG_batch()) {
     FILE_set_current(cur != nullptr ? cur : "la", out_file);
-    copy_out(out_file, S.filename);
+    str_copy(out_file, FILE_NAME_LEN, S.filename.c_str());
     if (!FILE_exist(S.filename.c_str())) return 0;
     print_current();
     return 1;
@@ -1039,7 +1032,7 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
       /* nobody to answer: an empty answer would read standard input */
       MESS_print(M_WARN, "\nFILE_get_file_only: No file name: standard input ended at the "
                        "prompt\n");
-      copy_out(out_file, "");
+      str_copy(out_file, FILE_NAME_LEN, "");
       return -1;
     }
     if (strcmp(answer, "exit") == 0) ZEL_exit(0);
@@ -1050,7 +1043,7 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
     } else {
       FILE_set_file(answer, out_file);
     }
-    copy_out(out_file, S.filename);
+    str_copy(out_file, FILE_NAME_LEN, S.filename.c_str());
     return FILE_exist(S.filename.c_str());
   }
 }
@@ -1163,7 +1156,7 @@ int FILE_get_next(char *file) {
       return -1;
     }
   } else {
-    copy_out(file, S.filename);
+    str_copy(file, FILE_NAME_LEN, S.filename.c_str());
     if (S.filename.empty()) { /* the name given could not be used */
       S.nsecs += S.offset;
       return -1;

@@ -54,14 +54,6 @@ struct Items {
   Items &operator=(const Items &) = delete;
 };
 
-/* Copies src into dst of size bytes, cut to fit and always terminated. */
-void copy_text(char *dst, size_t size, const char *src) {
-  if (dst == nullptr || size == 0) return;
-  size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
-  if (n > 0) memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
 bool starts_with_nocase(const char *s, const char *prefix) {
   size_t n = strlen(prefix);
   return s != nullptr && strlen(s) >= n && strnicmp(s, prefix, static_cast<int>(n)) == 0;
@@ -141,9 +133,7 @@ void split_line(const char *line, RegionLine *rl) {
     while (*p == ' ' || *p == '\t') p++;
     if (*p == '\0') break;
     size_t len = strcspn(p, " \t");
-    size_t keep = len < DOM_LINE_LEN ? len : DOM_LINE_LEN;
-    memcpy(fields[rl->nwords], p, keep);
-    fields[rl->nwords][keep] = '\0';
+    str_copy_n(fields[rl->nwords], DOM_STR_LEN, p, len);
     rl->nwords++;
     p += len;
   }
@@ -520,9 +510,9 @@ int DOM_search_file(const char *file, const char *abbr, char *domstr, size_t siz
     if (!any && stricmp(rl.abbr, abbr) != 0) continue;
     int num;
     if (read_int(rl.number, &num))
-      copy_text(domstr, size, rl.domain);
+      str_copy(domstr, size, rl.domain);
     else
-      copy_text(domstr, size, rl.abbr);
+      str_copy(domstr, size, rl.abbr);
     return 1;
   }
   return 0;
@@ -542,8 +532,8 @@ int DOM_read_menu(const char *file) {
     int num = 0;
     if (rl.nwords < 3 || !read_int(rl.number, &num) || num == 0) continue;
     MENU_item &m = R.menu[k++];
-    copy_text(m.abbr, sizeof m.abbr, rl.abbr);
-    copy_text(m.name, sizeof m.name, rl.name);
+    str_copy(m.abbr, sizeof m.abbr, rl.abbr);
+    str_copy(m.name, sizeof m.name, rl.name);
     fill_string(m.name, '_', ' ');
     m.index = num;
     m.disp = 0;

@@ -74,14 +74,6 @@ Node *add_node(const char *name) {
   return n;
 }
 
-/* Copies at most size - 1 characters of src into dst and terminates it. */
-void copy_bounded(char *dst, size_t size, const char *src) {
-  if (size == 0) return;
-  size_t n = strnlen(src, size - 1);
-  memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
 bool starts_with(const char *s, const char *prefix, bool ignore_case) {
   size_t n = strlen(prefix);
   if (strlen(s) < n) return false;
@@ -117,10 +109,7 @@ void read_option(int argc, char **argv, int *i, Option *opt) {
   opt->single = (*p != '-');
   if (!opt->single) p++;
   const char *eq = strchr(p, '=');
-  size_t len = eq ? static_cast<size_t>(eq - p) : strlen(p);
-  if (len > RES_OPT_LEN) len = RES_OPT_LEN;
-  memcpy(opt->name, p, len);
-  opt->name[len] = '\0';
+  str_copy_n(opt->name, sizeof opt->name, p, eq ? static_cast<size_t>(eq - p) : strlen(p));
   opt->from_next = false;
   if (eq) {
     opt->value = eq + 1;
@@ -600,7 +589,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
       *static_cast<const char **>(out) = data;
       break;
     case CV_strcpy:
-      copy_bounded(static_cast<char *>(out), RES_STRCPY_LEN, data);
+      str_copy(static_cast<char *>(out), RES_STRCPY_LEN, data);
       break;
     case CV_path: {
       /* The caller owns the copy (free). */
@@ -669,7 +658,7 @@ char *RES_get_progname(char *buf, size_t size) {
   const char *path = RES_get_prog();
   if (path == nullptr) path = "ZEL";
   const char *slash = strrchr(path, '/');
-  copy_bounded(buf, size, slash ? slash + 1 : path);
+  str_copy(buf, size, slash ? slash + 1 : path);
   return buf;
 }
 
