@@ -12,13 +12,6 @@ namespace {
 
 constexpr int32_t MISS = DATE_MISSING;
 
-/* Case-blind test of a leading word. */
-bool starts_with(const char *s, const char *word) {
-  for (; *word; s++, word++)
-    if (c_tolower(*s) != *word) return false;
-  return true;
-}
-
 /* A minute count written as a positive number before the hour. */
 int before(int minutes) { return minutes == INT_MIN ? INT_MAX : -minutes; }
 
@@ -64,7 +57,7 @@ void decode_hour_value(const char *v, HourRequest *r, Window *w) {
     return;
   }
   const Date &fd = w->date;
-  if (starts_with(v, "cu:cu")) {
+  if (str_starts_nocase(v, "cu:cu")) {
     r->hour = fd.hour;
     r->min = fd.min;
     n = sscanf(v + 5, "-%d+%d", &a, &b);
@@ -74,7 +67,7 @@ void decode_hour_value(const char *v, HourRequest *r, Window *w) {
     r->show_range = n >= 1;
     return;
   }
-  if (starts_with(v, "cu")) {
+  if (str_starts_nocase(v, "cu")) {
     const char *t = v + 2;
     r->show_for = true;
     /* Moving back whole hours takes the earlier day along when it crosses

@@ -623,7 +623,7 @@ std::string resolve_spec(const char *typed_in);
 bool names_current(const std::string &typed) {
   if (typed.empty()) return false;
   if (typed[0] == '#') return true;
-  if (typed.compare(0, 2, "cu") != 0 && typed.compare(0, 2, "la") != 0) return false;
+  if (!str_starts(typed.c_str(), "cu") && !str_starts(typed.c_str(), "la")) return false;
   return !FILE_exist(typed.substr(0, typed.find('#', 1)).c_str());
 }
 
@@ -696,8 +696,7 @@ int FILE_set_name(const char *name_in) {
     const std::string &lname = w[0];
     if (stricmp(name.c_str(), lname.c_str()) == 0) {
       MESS_print(M_DEBUGA, "File name match for: %s\n", name.c_str());
-    } else if (name.size() > lname.size() &&
-               strnicmp(name.c_str(), lname.c_str(), static_cast<int>(lname.size())) == 0) {
+    } else if (name.size() > lname.size() && str_starts_nocase(name.c_str(), lname.c_str())) {
       size_t us = name.find_last_of('_');
       S.ext = name.substr(us == std::string::npos ? 0 : us + 1).substr(0, FILE_EXT_LEN - 1);
       MESS_print(M_DEBUGA, "File name partial match for: %s-%s ext: %s\n", name.c_str(),
@@ -844,7 +843,7 @@ std::string resolve_spec(const char *typed_in) {
   }
   if (current) {
     char buf[FILE_NAME_LEN];
-    FILE_set_current(typed.compare(0, 2, "cu") == 0 ? typed.c_str() + 2 : typed.c_str(), buf);
+    FILE_set_current(str_starts(typed.c_str(), "cu") ? typed.c_str() + 2 : typed.c_str(), buf);
     print_current();
     return buf;
   }
@@ -1037,8 +1036,8 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
     }
     if (strcmp(answer, "exit") == 0) ZEL_exit(0);
     if (strcmp(answer, "list") == 0) continue;
-    if (answer[0] == '#' || strncmp(answer, "cu", 2) == 0 || strncmp(answer, "la", 2) == 0) {
-      FILE_set_current(strncmp(answer, "cu", 2) == 0 ? answer + 2 : answer, out_file);
+    if (answer[0] == '#' || str_starts(answer, "cu") || str_starts(answer, "la")) {
+      FILE_set_current(str_starts(answer, "cu") ? answer + 2 : answer, out_file);
       print_current();
     } else {
       FILE_set_file(answer, out_file);

@@ -54,11 +54,6 @@ struct Items {
   Items &operator=(const Items &) = delete;
 };
 
-bool starts_with_nocase(const char *s, const char *prefix) {
-  size_t n = strlen(prefix);
-  return s != nullptr && strlen(s) >= n && strnicmp(s, prefix, static_cast<int>(n)) == 0;
-}
-
 /* The leading number of an item, as "%d" reads it: blanks, a sign and at
  * least one digit. Values beyond int are refused rather than wrapped. */
 bool read_int(const char *s, int *out) {
@@ -258,7 +253,7 @@ int set_projection(const char *item, Domain *d) {
 
 /* Station item: "id:ident" or "id:file:ident". */
 int set_station(const char *item, Domain *d) {
-  if (!starts_with_nocase(item, "id:")) return DOM_F_STATION;
+  if (!str_starts_nocase(item, "id:")) return DOM_F_STATION;
   std::string rest(item + 3);
   std::string file = "sao.cty";
   std::string id = rest;
@@ -292,8 +287,8 @@ void decode_from_file(const char *file, const char *abbr, Domain *d) {
 
 /* Region name item: "fi:file", "file:abbr", "file:" or a plain name. */
 int set_region(const char *item, Domain *d) {
-  if (starts_with_nocase(item, "id:")) return DOM_F_NAME;
-  if (starts_with_nocase(item, "fi:")) {
+  if (str_starts_nocase(item, "id:")) return DOM_F_NAME;
+  if (str_starts_nocase(item, "fi:")) {
     decode_from_file(item + 3, nullptr, d);
     return 0;
   }
@@ -326,7 +321,7 @@ int set_params(int paramc, const char *const *paramv, Domain *domain, const int 
   int len = 0;
   for (int t = 0; t < n; t++) {
     int code = tmpl[t];
-    if (code == DOM_F_CLAT && len < paramc && starts_with_nocase(paramv[len], "id:")) {
+    if (code == DOM_F_CLAT && len < paramc && str_starts_nocase(paramv[len], "id:")) {
       code = DOM_F_STATION;
       if (t + 1 < n && tmpl[t + 1] == DOM_F_CLON) t++;
     }
@@ -454,10 +449,10 @@ int DOM_proj_str(const char *proj) {
       {"vert", 22},
   };
   for (const auto &p : prefixes)
-    if (starts_with_nocase(proj, p.word)) return p.code;
+    if (str_starts_nocase(proj, p.word)) return p.code;
   if (stricmp(proj, "xp") == 0) return 25;
-  if (starts_with_nocase(proj, "zoom")) return DOM_PROJ_ZOOM;
-  if (starts_with_nocase(proj, "size")) return DOM_PROJ_SIZE;
+  if (str_starts_nocase(proj, "zoom")) return DOM_PROJ_ZOOM;
+  if (str_starts_nocase(proj, "size")) return DOM_PROJ_SIZE;
   if (stricmp(proj, "miss") == 0) return -9999;
   return DOM_PROJ_UNKNOWN;
 }

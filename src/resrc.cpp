@@ -74,16 +74,13 @@ Node *add_node(const char *name) {
   return n;
 }
 
-bool starts_with(const char *s, const char *prefix, bool ignore_case) {
-  size_t n = strlen(prefix);
-  if (strlen(s) < n) return false;
-  if (ignore_case) return strnicmp(s, prefix, static_cast<int>(n)) == 0;
-  return strncmp(s, prefix, n) == 0;
+bool starts(const char *s, const char *prefix, bool ignore_case) {
+  return ignore_case ? str_starts_nocase(s, prefix) : str_starts(s, prefix);
 }
 
 /* A non-empty name that is the start of word. */
 bool is_prefix_of(const char *name, const char *word, bool ignore_case) {
-  return name[0] != '\0' && starts_with(word, name, ignore_case);
+  return name[0] != '\0' && starts(word, name, ignore_case);
 }
 
 /* -x... or --x... with a letter after the hyphens. */
@@ -127,7 +124,7 @@ bool is_name_option(const char *name, bool ignore_case) {
   return is_prefix_of(name, "name", ignore_case);
 }
 bool is_default_option(const char *name, bool ignore_case) {
-  return starts_with(name, "default", ignore_case) || starts_with(name, "df", ignore_case);
+  return starts(name, "default", ignore_case) || starts(name, "df", ignore_case);
 }
 
 bool usable(const RES_defobj &d) { return d.def != nullptr && d.def[0] != '\0'; }
