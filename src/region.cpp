@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "duver/cty_read.h"
@@ -25,6 +24,7 @@
 #include "duver/resrc.h"
 #include "duver/string.h"
 #include "duver/system.h"
+#include "duver/tools.h"
 
 namespace {
 
@@ -82,10 +82,7 @@ bool region_path(const char *file, char *dst) {
   return FILE_add_path(RES_get("file_path"), file, dst) == 0;
 }
 
-struct FileCloser {
-  void operator()(FILE *f) const { FILE_close(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+using FilePtr = FileHolder<FILE_close>;
 
 FilePtr open_region_file(const char *file) {
   FilePtr fp(file != nullptr && file[0] != '\0' ? FILE_open(file, "r") : nullptr);
