@@ -1,6 +1,5 @@
 #include "duver/date.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "duver/string.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ const char *DATE_month_lower(int month) {
 /* Month number from the first and third letters of a name, in any case. */
 int DATE_decode_month(const char *str) {
   if (str == nullptr || str[0] == '\0') return 0;
-  int c0 = toupper(static_cast<unsigned char>(str[0]));
+  int c0 = c_toupper(str[0]);
   switch (c0) {
     case 'F': return 2;
     case 'S': return 9;
@@ -145,9 +145,9 @@ int DATE_decode_month(const char *str) {
     default: break;
   }
   if (str[1] == '\0') return 0;
-  int c1 = toupper(static_cast<unsigned char>(str[1]));
+  int c1 = c_toupper(str[1]);
   if (c0 == 'J' && c1 == 'A') return 1;
-  int c2 = toupper(static_cast<unsigned char>(str[2]));
+  int c2 = c_toupper(str[2]);
   if (c0 == 'J' && c2 == 'N') return 6;
   if (c0 == 'J' && c2 == 'L') return 7;
   if (c0 == 'M' && c2 == 'R') return 3;
@@ -297,9 +297,7 @@ int DATE_make_label(const Date *date, char *str) {
   }
   char buf[128];
   snprintf(buf, sizeof buf, "%s%s %2d %3s %2.2d", tpart, upart, day, mon, yy);
-  size_t n = strnlen(buf, DATE_LABEL_LEN - 1);
-  memcpy(str, buf, n);
-  str[n] = '\0';
+  str_copy(str, DATE_LABEL_LEN, buf);
   return 0;
 }
 

@@ -1,23 +1,16 @@
 #include "duver/datim.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdio>
 
 #include "duver/files.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
+#include "duver/string.h"
 
 namespace {
 
 constexpr int32_t MISS = DATE_MISSING;
-
-/* Case-blind test of a leading word. */
-bool starts_with(const char *s, const char *word) {
-  for (; *word; s++, word++)
-    if (tolower(static_cast<unsigned char>(*s)) != *word) return false;
-  return true;
-}
 
 /* A minute count written as a positive number before the hour. */
 int before(int minutes) { return minutes == INT_MIN ? INT_MAX : -minutes; }
@@ -64,7 +57,7 @@ void decode_hour_value(const char *v, HourRequest *r, Window *w) {
     return;
   }
   const Date &fd = w->date;
-  if (starts_with(v, "cu:cu")) {
+  if (str_starts_nocase(v, "cu:cu")) {
     r->hour = fd.hour;
     r->min = fd.min;
     n = sscanf(v + 5, "-%d+%d", &a, &b);
@@ -74,7 +67,7 @@ void decode_hour_value(const char *v, HourRequest *r, Window *w) {
     r->show_range = n >= 1;
     return;
   }
-  if (starts_with(v, "cu")) {
+  if (str_starts_nocase(v, "cu")) {
     const char *t = v + 2;
     r->show_for = true;
     /* Moving back whole hours takes the earlier day along when it crosses
@@ -149,8 +142,8 @@ int DATE_set_datim(const Date *date) {
     decode_hour_value(dh, &r, &w);
     r.hour = DATE_round_part(r.hour, w.date.hour);
     r.min = DATE_round_part(r.min, w.date.min);
-    if (r.show_for) MESS_print(0xF00, "Decoding for: %2.2d:%2.2dZ\n", r.hour, r.min);
-    if (r.show_range) MESS_print(0xF00, "Decoding range: %d +%d mins\n", w.pre, w.post);
+    if (r.show_for) MESS_print(M_MESS, "Decoding for: %2.2d:%2.2dZ\n", r.hour, r.min);
+    if (r.show_range) MESS_print(M_MESS, "Decoding range: %d +%d mins\n", w.pre, w.post);
   }
   int32_t h = DATE_round_part(r.hour, w.date.hour);
   int32_t m = DATE_round_part(r.min, w.date.min);
@@ -164,7 +157,7 @@ int DATE_set_datim(const Date *date) {
 int DATE_chk_range(int hhmm) {
   int off[3];
   int good = DATE_in_range(hhmm, off);
-  if (hhmm != MISS && MESS_check(0x40000000))
-    MESS_print(0x40000000, "%d %d %d-%d = %d\n", hhmm, off[0], off[1], off[2], good);
+  if (hhmm != MISS && MESS_check(M_DEBUGC))
+    MESS_print(M_DEBUGC, "%d %d %d-%d = %d\n", hhmm, off[0], off[1], off[2], good);
   return good;
 }

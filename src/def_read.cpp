@@ -8,7 +8,6 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,17 +41,6 @@ struct DefState {
   bool matches = true;
 };
 DefState S;
-
-void copy_bounded(char *dst, size_t size, const char *src, size_t n) {
-  if (size == 0) return;
-  if (n > size - 1) n = size - 1;
-  memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
-void copy_bounded(char *dst, size_t size, const char *src) {
-  copy_bounded(dst, size, src, strnlen(src, size));
-}
 
 /* The name a program's resources are known by: prog, title, or
  * prog.title for a title "+title". */
@@ -119,15 +107,15 @@ int split_words(const char *line, char *w1, size_t n1, char *w2, size_t n2, cons
   *rest = nullptr;
   *cut1 = false;
   for (int k = 0; k < 2; k++) {
-    while (*p != '\0' && isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p != '\0' && c_isspace(*p)) p++;
     if (*p == '\0') break;
     const char *start = p;
-    while (*p != '\0' && !isspace(static_cast<unsigned char>(*p))) p++;
+    while (*p != '\0' && !c_isspace(*p)) p++;
     if (k == 0) {
       *cut1 = static_cast<size_t>(p - start) >= n1;
-      copy_bounded(w1, n1, start, static_cast<size_t>(p - start));
+      str_copy_n(w1, n1, start, static_cast<size_t>(p - start));
     } else {
-      copy_bounded(w2, n2, start, static_cast<size_t>(p - start));
+      str_copy_n(w2, n2, start, static_cast<size_t>(p - start));
       *rest = start;
     }
     n++;
@@ -274,18 +262,18 @@ int DEF_get(char *resrc, char *value) {
     if (rest[0] == '"') {
       const char *end = strchr(rest + 1, '"');
       vlen = end ? static_cast<size_t>(end - rest - 1) : strlen(rest + 1);
-      copy_bounded(value, DEF_VAL_LEN, rest + 1, vlen);
+      str_copy_n(value, DEF_VAL_LEN, rest + 1, vlen);
     } else {
       vlen = strcspn(rest, " \t\r\n\v\f");
-      copy_bounded(value, DEF_VAL_LEN, w2);
+      str_copy(value, DEF_VAL_LEN, w2);
     }
     if (vlen >= DEF_VAL_LEN)
       MESS_print(M_WARN, "DEF_get: %s line %ld: the value of %s is cut to %zu characters\n",
                  S.path.c_str(), S.line, w1, DEF_VAL_LEN - 1);
-    for (char *c = w1; *c; c++) *c = static_cast<char>(tolower(static_cast<unsigned char>(*c)));
+    for (char *c = w1; *c; c++) *c = c_tolower(*c);
     size_t plen = strlen(w1);
     if (plen > 0 && w1[plen - 1] == ':') w1[plen - 1] = '\0';
-    copy_bounded(resrc, DEF_RES_LEN, w1);
+    str_copy(resrc, DEF_RES_LEN, w1);
     return 1;
   }
   return -1;
@@ -310,7 +298,7 @@ int DEF_parse_name(const char *pattern, char *out) {
     return 1;
   }
   const char *last = last_component(pattern);
-  copy_bounded(out, DEF_RES_LEN, last ? last : pattern);
+  str_copy(out, DEF_RES_LEN, last ? last : pattern);
   return 1;
 }
 
@@ -324,7 +312,7 @@ int DEF_env(const char *resrc, const char *env, char *value) {
     if (n.empty()) continue;
     const char *v = getenv(n.c_str());
     if (v != nullptr) {
-      copy_bounded(value, DEF_VAL_LEN, v);
+      str_copy(value, DEF_VAL_LEN, v);
       if (strlen(v) >= DEF_VAL_LEN)
         MESS_print(M_WARN, "DEF_env: the value of the environment variable %s is cut to %zu "
                            "characters\n",

@@ -16,13 +16,6 @@ namespace {
 std::vector<FILE *> pipes;                   /* streams FILE_open got from popen */
 void (*report)(const char *dir) = nullptr;  /* hears of directories not made */
 
-void copy_out(char *dst, const std::string &src) {
-  if (dst == nullptr) return;
-  size_t n = src.size() < FILE_NAME_LEN - 1 ? src.size() : FILE_NAME_LEN - 1;
-  memcpy(dst, src.data(), n);
-  dst[n] = '\0';
-}
-
 /* "~" alone or "~user" in front of a name becomes the home directory. */
 std::string expand_user(const char *file) {
   if (file == nullptr) return "";
@@ -99,7 +92,7 @@ int FILE_add_path(const char *path, const char *file, char *dst) {
     if (out.back() != '/') out += '/';
     out += file;
   }
-  copy_out(dst, out);
+  str_copy(dst, FILE_NAME_LEN, out.c_str());
   return out.size() < FILE_NAME_LEN ? 0 : -1;
 }
 
@@ -117,7 +110,7 @@ int FILE_add_path_delim(char *path, size_t size) {
 int FILE_add_user_path(const char *file, char *dst) {
   if (dst == nullptr) return -1;
   std::string out = expand_user(file);
-  copy_out(dst, out);
+  str_copy(dst, FILE_NAME_LEN, out.c_str());
   return out.size() < FILE_NAME_LEN ? 0 : -1;
 }
 

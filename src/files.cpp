@@ -1,6 +1,5 @@
 #include "duver/files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,13 +60,6 @@ struct FileState {
 };
 FileState S;
 
-void copy_out(char *dst, const std::string &src) {
-  if (dst == nullptr) return;
-  size_t n = src.size() < FILE_NAME_LEN - 1 ? src.size() : FILE_NAME_LEN - 1;
-  memcpy(dst, src.data(), n);
-  dst[n] = '\0';
-}
-
 bool is_sep(char c) { return c == '/' || c == '\\' || c == ':'; }
 
 /* Resource behind a path field letter, or null for another letter. */
@@ -98,9 +90,9 @@ struct Field {
 
 /* Reads the field after a "%"; returns the text behind it. */
 const char *parse_field(const char *p, Field *f) {
-  if (isdigit(static_cast<unsigned char>(*p))) {
+  if (c_isdigit(*p)) {
     long n = 0;
-    while (isdigit(static_cast<unsigned char>(*p))) {
+    while (c_isdigit(*p)) {
       if (n < 10000) n = n * 10 + (*p - '0');
       p++;
     }
@@ -135,7 +127,7 @@ bool has_dir(const char *name) {
  * callers: cut, it would name another file. */
 bool name_fits(const char *who, const std::string &name) {
   if (name.size() < FILE_NAME_LEN) return true;
-  MESS_print(0xC0, "%s: File name longer than %zu characters: %s\n", who, FILE_NAME_LEN - 1,
+  MESS_print(M_WARN, "%s: File name longer than %zu characters: %s\n", who, FILE_NAME_LEN - 1,
              name.c_str());
   return false;
 }
@@ -193,7 +185,7 @@ size_t read_date_digits(const char *p, Date *d) {
   for (int k = 0; k < 5; k++) {
     int v = 0;
     for (int i = 0; i < widths[k]; i++) {
-      if (!isdigit(static_cast<unsigned char>(p[used + i]))) return used;
+      if (!c_isdigit(p[used + i])) return used;
       v = v * 10 + (p[used + i] - '0');
     }
     *parts[k] = v;
@@ -340,8 +332,8 @@ std::string expand(const Date *date) {
 enum class Walk { none, path, date, end };
 
 void trace_step(const char *t, const char *s, const std::string &out, Walk st) {
-  if (!MESS_check(0x80000000u)) return;
-  MESS_print(0x80000000u, "FILES:%s:%s:%s:%s:%s:%d\n", S.conv.c_str(), t, s, out.c_str(),
+  if (!MESS_check(M_DEBUGD)) return;
+  MESS_print(M_DEBUGD, "FILES:%s:%s:%s:%s:%s:%d\n", S.conv.c_str(), t, s, out.c_str(),
              S.ext.c_str(), static_cast<int>(st));
 }
 
@@ -349,7 +341,7 @@ void trace_step(const char *t, const char *s, const std::string &out, Walk st) {
 bool read_digits(const char *s, int n, int *v) {
   int x = 0;
   for (int i = 0; i < n; i++) {
-    if (!isdigit(static_cast<unsigned char>(s[i]))) return false;
+    if (!c_isdigit(s[i])) return false;
     x = x * 10 + (s[i] - '0');
   }
   *v = x;
@@ -446,8 +438,8 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool
           char name[4] = {0, 0, 0, 0};
           int m = 0;
           if (strlen(s) >= 3) {
-            memcpy(name, s, 3);
-            if (isalpha(static_cast<unsigned char>(name[0]))) m = DATE_decode_month(name);
+            str_copy_n(name, sizeof name, s, 3);
+            if (c_isalpha(name[0])) m = DATE_decode_month(name);
           }
           if (m == 0) {
             out += s;
@@ -577,10 +569,10 @@ std::string read_spec(const std::string &typed_in, const std::string &tmpl, bool
   }
   /* "2020010600_sao.wmo.gz" is not "2020010600_sao.wmo" */
   if (!done) out += s;
-  if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "FILES:%s:%s:%d\n", typed, out.c_str(), 0);
+  if (MESS_check(M_DEBUGD)) MESS_print(M_DEBUGD, "FILES:%s:%s:%d\n", typed, out.c_str(), 0);
   if (period > 0) S.late_off = period;
   S.file_date = fd;
-  DATE_print(0xF0000000u, &S.file_date);
+  DATE_print(M_DEBUG, &S.file_date);
   return out;
 }
 
@@ -591,12 +583,12 @@ bool parse_offset(const char *&p, int64_t *secs) {
   int sign = -1;
   if (*q == '+') sign = 1, q++;
   else if (*q == '-') q++;
-  if (!isdigit(static_cast<unsigned char>(*q)) &&
-      !(*q == ':' && isdigit(static_cast<unsigned char>(q[1]))))
+  if (!c_isdigit(*q) &&
+      !(*q == ':' && c_isdigit(q[1])))
     return false;
   auto num = [&q]() {
     long v = 0;
-    while (isdigit(static_cast<unsigned char>(*q))) {
+    while (c_isdigit(*q)) {
       if (v < 1000000) v = v * 10 + (*q - '0');
       q++;
     }
@@ -631,11 +623,11 @@ std::string resolve_spec(const char *typed_in);
 bool names_current(const std::string &typed) {
   if (typed.empty()) return false;
   if (typed[0] == '#') return true;
-  if (typed.compare(0, 2, "cu") != 0 && typed.compare(0, 2, "la") != 0) return false;
+  if (!str_starts(typed.c_str(), "cu") && !str_starts(typed.c_str(), "la")) return false;
   return !FILE_exist(typed.substr(0, typed.find('#', 1)).c_str());
 }
 
-void print_current() { MESS_print(0xF00, "Current filename: %s\n", S.filename.c_str()); }
+void print_current() { MESS_print(M_MESS, "Current filename: %s\n", S.filename.c_str()); }
 
 }  // namespace
 
@@ -666,7 +658,7 @@ int FILE_set_name(const char *name_in) {
       std::string value = name.substr(i + 3, end == std::string::npos ? std::string::npos
                                                                       : end - i - 3);
       char key = name[i + 1];
-      if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "KEY: %c = %s\n", key, value.c_str());
+      if (MESS_check(M_DEBUGD)) MESS_print(M_DEBUGD, "KEY: %c = %s\n", key, value.c_str());
       FILE_set_key(static_cast<unsigned char>(key), value.c_str());
       if (cut == std::string::npos) cut = i;
     }
@@ -678,11 +670,11 @@ int FILE_set_name(const char *name_in) {
   FILE_add_path(RES_get("file_path"), nc != nullptr && *nc ? nc : "name_conv", path);
   FILE *f = fopen(expand_user(path).c_str(), "r");
   if (f == nullptr) {
-    MESS_print(0xC0, "FILE_set_name: No file name convention file: %s\n", path);
+    MESS_print(M_WARN, "FILE_set_name: No file name convention file: %s\n", path);
     S.conv = name.substr(0, FILE_CONV_LEN - 1);
     return 0;
   }
-  MESS_print(0x10000000u, "Opening name convention file: %s\n", path);
+  MESS_print(M_DEBUGA, "Opening name convention file: %s\n", path);
   S.ext.clear();
   std::string line;
   int found = 0;
@@ -695,20 +687,19 @@ int FILE_set_name(const char *name_in) {
     std::vector<std::string> w;
     size_t i = 0;
     while (i < line.size() && w.size() < 4) {
-      while (i < line.size() && isspace(static_cast<unsigned char>(line[i]))) i++;
+      while (i < line.size() && c_isspace(line[i])) i++;
       size_t b = i;
-      while (i < line.size() && !isspace(static_cast<unsigned char>(line[i]))) i++;
+      while (i < line.size() && !c_isspace(line[i])) i++;
       if (i > b) w.push_back(line.substr(b, i - b));
     }
     if (w.size() < 2) continue;
     const std::string &lname = w[0];
     if (stricmp(name.c_str(), lname.c_str()) == 0) {
-      MESS_print(0x10000000u, "File name match for: %s\n", name.c_str());
-    } else if (name.size() > lname.size() &&
-               strnicmp(name.c_str(), lname.c_str(), static_cast<int>(lname.size())) == 0) {
+      MESS_print(M_DEBUGA, "File name match for: %s\n", name.c_str());
+    } else if (name.size() > lname.size() && str_starts_nocase(name.c_str(), lname.c_str())) {
       size_t us = name.find_last_of('_');
       S.ext = name.substr(us == std::string::npos ? 0 : us + 1).substr(0, FILE_EXT_LEN - 1);
-      MESS_print(0x10000000u, "File name partial match for: %s-%s ext: %s\n", name.c_str(),
+      MESS_print(M_DEBUGA, "File name partial match for: %s-%s ext: %s\n", name.c_str(),
                  lname.c_str(), S.ext.c_str());
     } else {
       continue;
@@ -721,7 +712,7 @@ int FILE_set_name(const char *name_in) {
   fclose(f);
   if (!found) {
     S.conv = name.substr(0, FILE_CONV_LEN - 1);
-    MESS_print(0x10000000u, "No file name conversion for: %s\n", name.c_str());
+    MESS_print(M_DEBUGA, "No file name conversion for: %s\n", name.c_str());
   }
   return found;
 }
@@ -808,14 +799,14 @@ int FILE_set_date(const Date *date, char *out_file) {
       out = expand(date);
       if (!name_fits("FILE_set_date", out)) {
         S.filename.clear();
-        copy_out(out_file, "");
+        str_copy(out_file, FILE_NAME_LEN, "");
         return -1;
       }
       S.filename = out;
       S.filename_type = 1;
     }
   }
-  copy_out(out_file, out);
+  str_copy(out_file, FILE_NAME_LEN, out.c_str());
   return 0;
 }
 
@@ -852,7 +843,7 @@ std::string resolve_spec(const char *typed_in) {
   }
   if (current) {
     char buf[FILE_NAME_LEN];
-    FILE_set_current(typed.compare(0, 2, "cu") == 0 ? typed.c_str() + 2 : typed.c_str(), buf);
+    FILE_set_current(str_starts(typed.c_str(), "cu") ? typed.c_str() + 2 : typed.c_str(), buf);
     print_current();
     return buf;
   }
@@ -872,12 +863,12 @@ int FILE_set_file(const char *typed, char *out_file) {
   if (!name_fits("FILE_set_file", name)) {
     S.filename.clear();
     S.filename_type = 1;
-    copy_out(out_file, "");
+    str_copy(out_file, FILE_NAME_LEN, "");
     return -1;
   }
   S.filename = name;
   S.filename_type = 1;
-  copy_out(out_file, name);
+  str_copy(out_file, FILE_NAME_LEN, name.c_str());
   return 0;
 }
 
@@ -887,7 +878,7 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
   bool have = false;
   bool typed_date = false;
   size_t hash = find_date_hash(typed, 0);
-  if (hash != std::string::npos && isdigit(static_cast<unsigned char>(typed[hash + 1]))) {
+  if (hash != std::string::npos && c_isdigit(typed[hash + 1])) {
     size_t used = read_date_digits(typed.c_str() + hash + 1, &b);
     typed.erase(hash, used + 1);
     have = b.year != MISS;
@@ -953,9 +944,9 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
     int steps = LATEST_STEPS;
     if (*r == '#') {
       r++;
-      if (isdigit(static_cast<unsigned char>(*r))) {
+      if (c_isdigit(*r)) {
         long n = 0;
-        while (isdigit(static_cast<unsigned char>(*r))) {
+        while (c_isdigit(*r)) {
           if (n < 100000) n = n * 10 + (*r - '0');
           r++;
         }
@@ -971,9 +962,9 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
       Date d;
       break_down(t, &d);
       FILE_set_date(&d, name);
-      if (MESS_check(0xF0000000u)) {
-        MESS_print(0xF0000000u, "LATE:%d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.min);
-        MESS_print(0xF0000000u, "LATE: %s\n", name);
+      if (MESS_check(M_DEBUG)) {
+        MESS_print(M_DEBUG, "LATE:%d %d %d %d %d\n", d.year, d.month, d.day, d.hour, d.min);
+        MESS_print(M_DEBUG, "LATE: %s\n", name);
       }
       if (FILE_is_stdio(name) || file_size(name) > min) {
         found = true;
@@ -983,8 +974,8 @@ int64_t FILE_set_current(const char *typed_in, char *out_file) {
       t += forward ? S.late_off : -S.late_off;
     }
     if (!found) t = start;
-    if (MESS_check(0xF0000000u))
-      MESS_print(0xF0000000u, "LATEST: %s %s %d\n", found ? "found" : "none", name, steps);
+    if (MESS_check(M_DEBUG))
+      MESS_print(M_DEBUG, "LATEST: %s %s %d\n", found ? "found" : "none", name, steps);
   }
   if (parse_offset(p, &off)) t += off;
 
@@ -1018,14 +1009,14 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
       ZEL_exit(0);
     }
     FILE_set_file(first.c_str(), out_file);
-    copy_out(out_file, S.filename);
+    str_copy(out_file, FILE_NAME_LEN, S.filename.c_str());
     return FILE_exist(S.filename.c_str());
   }
   if (argv != nullptr) free_parsed_array(argc, argv);
   const char *cur = RES_get("current");
   if (cur != nullptr || FLAG_batch()) {
     FILE_set_current(cur != nullptr ? cur : "la", out_file);
-    copy_out(out_file, S.filename);
+    str_copy(out_file, FILE_NAME_LEN, S.filename.c_str());
     if (!FILE_exist(S.filename.c_str())) return 0;
     print_current();
     return 1;
@@ -1038,20 +1029,20 @@ int FILE_get_file_only(const char *prompt, char *out_file) {
     ZEL_prompts(prompt != nullptr ? prompt : "", answer, ANSWER_LEN);
     if (answer[0] == '\0' && (feof(stdin) || ferror(stdin))) {
       /* nobody to answer: an empty answer would read standard input */
-      MESS_print(0xC0, "\nFILE_get_file_only: No file name: standard input ended at the "
+      MESS_print(M_WARN, "\nFILE_get_file_only: No file name: standard input ended at the "
                        "prompt\n");
-      copy_out(out_file, "");
+      str_copy(out_file, FILE_NAME_LEN, "");
       return -1;
     }
     if (strcmp(answer, "exit") == 0) ZEL_exit(0);
     if (strcmp(answer, "list") == 0) continue;
-    if (answer[0] == '#' || strncmp(answer, "cu", 2) == 0 || strncmp(answer, "la", 2) == 0) {
-      FILE_set_current(strncmp(answer, "cu", 2) == 0 ? answer + 2 : answer, out_file);
+    if (answer[0] == '#' || str_starts(answer, "cu") || str_starts(answer, "la")) {
+      FILE_set_current(str_starts(answer, "cu") ? answer + 2 : answer, out_file);
       print_current();
     } else {
       FILE_set_file(answer, out_file);
     }
-    copy_out(out_file, S.filename);
+    str_copy(out_file, FILE_NAME_LEN, S.filename.c_str());
     return FILE_exist(S.filename.c_str());
   }
 }
@@ -1093,7 +1084,7 @@ int FILE_list_file() {
     return false;
   });
   std::string cmd = "ls -x " + pat;
-  if (MESS_check(0xF0000000u)) MESS_print(0xF0000000u, "SEARCH: %s\n", cmd.c_str());
+  if (MESS_check(M_DEBUG)) MESS_print(M_DEBUG, "SEARCH: %s\n", cmd.c_str());
   fflush(stdout);
   int rc = system(cmd.c_str());
   return rc == 0 ? 0 : -1;
@@ -1148,15 +1139,15 @@ int FILE_get_next(char *file) {
     Date d = S.first;
     int64_t t = DATE_num_sec(&d) + S.nsecs;
     break_down(t, &d);
-    if (MESS_check(0x40000000u)) {
-      MESS_print(0x40000000u, " in: ");
-      DATE_print(0x40000000u, &S.first);
-      MESS_print(0x40000000u, "out: ");
-      DATE_print(0x40000000u, &d);
+    if (MESS_check(M_DEBUGC)) {
+      MESS_print(M_DEBUGC, " in: ");
+      DATE_print(M_DEBUGC, &S.first);
+      MESS_print(M_DEBUGC, "out: ");
+      DATE_print(M_DEBUGC, &d);
     }
     FILE_set_date(&d, file);
-    if (MESS_check(0xF0000000u))
-      MESS_print(0xF0000000u, "NEXT: %d %d %d %d %d %s\n", static_cast<int>(S.range),
+    if (MESS_check(M_DEBUG))
+      MESS_print(M_DEBUG, "NEXT: %d %d %d %d %d %s\n", static_cast<int>(S.range),
                  static_cast<int>(S.offset), static_cast<int>(S.nsecs), d.hour, d.min,
                  S.filename.c_str());
     if (S.filename.empty()) {
@@ -1164,7 +1155,7 @@ int FILE_get_next(char *file) {
       return -1;
     }
   } else {
-    copy_out(file, S.filename);
+    str_copy(file, FILE_NAME_LEN, S.filename.c_str());
     if (S.filename.empty()) { /* the name given could not be used */
       S.nsecs += S.offset;
       return -1;

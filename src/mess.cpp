@@ -47,7 +47,7 @@ void report_dir(const char *dir) {
   static bool busy = false;
   if (busy) return;
   busy = true;
-  MESS_print(0xC0, "FILE_make_dir: Unable to create directory: %s\n", dir);
+  MESS_print(M_WARN, "FILE_make_dir: Unable to create directory: %s\n", dir);
   busy = false;
 }
 [[maybe_unused]] const bool dir_reported = (FILE_set_report(report_dir), true);
@@ -131,7 +131,7 @@ void apply_item(const char *item) {
   else if (strnicmp(item, "+fi", 3) == 0) open_log(option_value(item, 4), "a", MESS_OUT_BOTH);
   else if (strnicmp(item, "-fi", 3) == 0) open_log(option_value(item, 4), "w", MESS_OUT_BOTH);
   else if (strnicmp(item, "dfi", 3) == 0) {
-    snprintf(S.filename, sizeof S.filename, "%s", option_value(item, 4));
+    str_copy(S.filename, sizeof S.filename, option_value(item, 4));
     S.mess_out = MESS_OUT_REOPEN;
   } else if (strnicmp(item, "fi", 2) == 0) open_log(option_value(item, 3), "a", MESS_OUT_LOG);
   else if (stricmp(item, "nopage") == 0) S.page = 0;

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "duver/resrc.h"
+#include "duver/string.h"
 #include "duver/system.h"
 
 namespace {
@@ -76,13 +77,6 @@ float poll_pause(int tries) {
   if (tries <= 2) return 0.0f;
   if (tries <= 200) return 0.1f;
   return 1.0f;
-}
-
-/* Copies src into dst of size bytes, cut to fit and always terminated. */
-void copy_text(char *dst, size_t size, const char *src) {
-  size_t n = strnlen(src, size - 1);
-  memcpy(dst, src, n);
-  dst[n] = '\0';
 }
 
 }  // namespace
@@ -154,7 +148,7 @@ int MQ_get(int msgqid, int conn, char *text) {
     if (text != nullptr) text[0] = '\0';
     return -1;
   }
-  if (text != nullptr) copy_text(text, MQ_TEXT_LEN, buf.mtext[0] != '\0' ? buf.mtext + 1 : "");
+  if (text != nullptr) str_copy(text, MQ_TEXT_LEN, buf.mtext[0] != '\0' ? buf.mtext + 1 : "");
   return buf.mtext[0] - '0';
 }
 

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "duver/cty_read.h"
@@ -25,12 +24,13 @@
 #include "duver/resrc.h"
 #include "duver/string.h"
 #include "duver/system.h"
+#include "duver/tools.h"
 
 namespace {
 
-constexpr M_type TRACE = 0x40000000u;    /* parsing trace */
-constexpr M_type DEBUG_D = 0x80000000u;  /* file trouble */
-constexpr int FILE_KEY_REGION = 'r';     /* file-name key of the region text */
+constexpr M_type TRACE = M_DEBUGC;   /* parsing trace */
+constexpr M_type DEBUG_D = M_DEBUGD; /* file trouble */
+constexpr int FILE_KEY_REGION = 'r'; /* file-name key of the region text */
 constexpr int MAX_TEMPLATE = 8;
 /* A region file may name another region file ("fi:..."); a chain longer
  * than this is taken for a loop. */
@@ -53,19 +53,6 @@ struct Items {
   Items(const Items &) = delete;
   Items &operator=(const Items &) = delete;
 };
-
-/* Copies src into dst of size bytes, cut to fit and always terminated. */
-void copy_text(char *dst, size_t size, const char *src) {
-  if (dst == nullptr || size == 0) return;
-  size_t n = src != nullptr ? strnlen(src, size - 1) : 0;
-  if (n > 0) memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
-bool starts_with_nocase(const char *s, const char *prefix) {
-  size_t n = strlen(prefix);
-  return s != nullptr && strlen(s) >= n && strnicmp(s, prefix, static_cast<int>(n)) == 0;
-}
 
 /* The leading number of an item, as "%d" reads it: blanks, a sign and at
  * least one digit. Values beyond int are refused rather than wrapped. */
@@ -95,10 +82,7 @@ bool region_path(const char *file, char *dst) {
   return FILE_add_path(RES_get("file_path"), file, dst) == 0;
 }
 
-struct FileCloser {
-  void operator()(FILE *f) const { FILE_close(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
+using FilePtr = FileHolder<FILE_close>;
 
 FilePtr open_region_file(const char *file) {
   FilePtr fp(file != nullptr && file[0] != '\0' ? FILE_open(file, "r") : nullptr);
@@ -141,9 +125,7 @@ void split_line(const char *line, RegionLine *rl) {
     while (*p == ' ' || *p == '\t') p++;
     if (*p == '\0') break;
     size_t len = strcspn(p, " \t");
-    size_t keep = len < DOM_LINE_LEN ? len : DOM_LINE_LEN;
-    memcpy(fields[rl->nwords], p, keep);
-    fields[rl->nwords][keep] = '\0';
+    str_copy_n(fields[rl->nwords], DOM_STR_LEN, p, len);
     rl->nwords++;
     p += len;
   }
@@ -268,7 +250,7 @@ int set_projection(const char *item, Domain *d) {
 
 /* Station item: "id:ident" or "id:file:ident". */
 int set_station(const char *item, Domain *d) {
-  if (!starts_with_nocase(item, "id:")) return DOM_F_STATION;
+  if (!str_starts_nocase(item, "id:")) return DOM_F_STATION;
   std::string rest(item + 3);
   std::string file = "sao.cty";
   std::string id = rest;
@@ -302,8 +284,8 @@ void decode_from_file(const char *file, const char *abbr, Domain *d) {
 
 /* Region name item: "fi:file", "file:abbr", "file:" or a plain name. */
 int set_region(const char *item, Domain *d) {
-  if (starts_with_nocase(item, "id:")) return DOM_F_NAME;
-  if (starts_with_nocase(item, "fi:")) {
+  if (str_starts_nocase(item, "id:")) return DOM_F_NAME;
+  if (str_starts_nocase(item, "fi:")) {
     decode_from_file(item + 3, nullptr, d);
     return 0;
   }
@@ -336,7 +318,7 @@ int set_params(int paramc, const char *const *paramv, Domain *domain, const int 
   int len = 0;
   for (int t = 0; t < n; t++) {
     int code = tmpl[t];
-    if (code == DOM_F_CLAT && len < paramc && starts_with_nocase(paramv[len], "id:")) {
+    if (code == DOM_F_CLAT && len < paramc && str_starts_nocase(paramv[len], "id:")) {
       code = DOM_F_STATION;
       if (t + 1 < n && tmpl[t + 1] == DOM_F_CLON) t++;
     }
@@ -464,10 +446,10 @@ int DOM_proj_str(const char *proj) {
       {"vert", 22},
   };
   for (const auto &p : prefixes)
-    if (starts_with_nocase(proj, p.word)) return p.code;
+    if (str_starts_nocase(proj, p.word)) return p.code;
   if (stricmp(proj, "xp") == 0) return 25;
-  if (starts_with_nocase(proj, "zoom")) return DOM_PROJ_ZOOM;
-  if (starts_with_nocase(proj, "size")) return DOM_PROJ_SIZE;
+  if (str_starts_nocase(proj, "zoom")) return DOM_PROJ_ZOOM;
+  if (str_starts_nocase(proj, "size")) return DOM_PROJ_SIZE;
   if (stricmp(proj, "miss") == 0) return -9999;
   return DOM_PROJ_UNKNOWN;
 }
@@ -520,9 +502,9 @@ int DOM_search_file(const char *file, const char *abbr, char *domstr, size_t siz
     if (!any && stricmp(rl.abbr, abbr) != 0) continue;
     int num;
     if (read_int(rl.number, &num))
-      copy_text(domstr, size, rl.domain);
+      str_copy(domstr, size, rl.domain);
     else
-      copy_text(domstr, size, rl.abbr);
+      str_copy(domstr, size, rl.abbr);
     return 1;
   }
   return 0;
@@ -542,8 +524,8 @@ int DOM_read_menu(const char *file) {
     int num = 0;
     if (rl.nwords < 3 || !read_int(rl.number, &num) || num == 0) continue;
     MENU_item &m = R.menu[k++];
-    copy_text(m.abbr, sizeof m.abbr, rl.abbr);
-    copy_text(m.name, sizeof m.name, rl.name);
+    str_copy(m.abbr, sizeof m.abbr, rl.abbr);
+    str_copy(m.name, sizeof m.name, rl.name);
     fill_string(m.name, '_', ' ');
     m.index = num;
     m.disp = 0;

@@ -9,7 +9,6 @@
  */
 #include "duver/resrc.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <climits>
@@ -75,24 +74,13 @@ Node *add_node(const char *name) {
   return n;
 }
 
-/* Copies at most size - 1 characters of src into dst and terminates it. */
-void copy_bounded(char *dst, size_t size, const char *src) {
-  if (size == 0) return;
-  size_t n = strnlen(src, size - 1);
-  memcpy(dst, src, n);
-  dst[n] = '\0';
-}
-
-bool starts_with(const char *s, const char *prefix, bool ignore_case) {
-  size_t n = strlen(prefix);
-  if (strlen(s) < n) return false;
-  if (ignore_case) return strnicmp(s, prefix, static_cast<int>(n)) == 0;
-  return strncmp(s, prefix, n) == 0;
+bool starts(const char *s, const char *prefix, bool ignore_case) {
+  return ignore_case ? str_starts_nocase(s, prefix) : str_starts(s, prefix);
 }
 
 /* A non-empty name that is the start of word. */
 bool is_prefix_of(const char *name, const char *word, bool ignore_case) {
-  return name[0] != '\0' && starts_with(word, name, ignore_case);
+  return name[0] != '\0' && starts(word, name, ignore_case);
 }
 
 /* -x... or --x... with a letter after the hyphens. */
@@ -100,7 +88,7 @@ bool is_option(const char *arg) {
   if (arg == nullptr || arg[0] != '-') return false;
   const char *p = arg + 1;
   if (*p == '-') p++;
-  return isalpha(static_cast<unsigned char>(*p)) != 0;
+  return c_isalpha(*p);
 }
 
 /* One option taken apart. The value points into the arguments or is null. */
@@ -118,10 +106,7 @@ void read_option(int argc, char **argv, int *i, Option *opt) {
   opt->single = (*p != '-');
   if (!opt->single) p++;
   const char *eq = strchr(p, '=');
-  size_t len = eq ? static_cast<size_t>(eq - p) : strlen(p);
-  if (len > RES_OPT_LEN) len = RES_OPT_LEN;
-  memcpy(opt->name, p, len);
-  opt->name[len] = '\0';
+  str_copy_n(opt->name, sizeof opt->name, p, eq ? static_cast<size_t>(eq - p) : strlen(p));
   opt->from_next = false;
   if (eq) {
     opt->value = eq + 1;
@@ -139,7 +124,7 @@ bool is_name_option(const char *name, bool ignore_case) {
   return is_prefix_of(name, "name", ignore_case);
 }
 bool is_default_option(const char *name, bool ignore_case) {
-  return starts_with(name, "default", ignore_case) || starts_with(name, "df", ignore_case);
+  return starts(name, "default", ignore_case) || starts(name, "df", ignore_case);
 }
 
 bool usable(const RES_defobj &d) { return d.def != nullptr && d.def[0] != '\0'; }
@@ -190,7 +175,7 @@ void read_defaults(const char *file, const RES_defobj *table, bool fallback = fa
       if (!usable(table[i]) || !DEF_cmp(table[i].def, pattern)) continue;
       matched = true;
       if (fallback && find_node(table[i].def) != nullptr) continue;
-      if (MESS_check(0x80000000u)) MESS_print(0x80000000u, "RESRC: %s=%s\n", pattern, value);
+      if (MESS_check(M_DEBUGD)) MESS_print(M_DEBUGD, "RESRC: %s=%s\n", pattern, value);
       RES_new(i, table[i].def, value, table[i].cvt);
     }
     if (!matched && DEF_valid(pattern)) {
@@ -241,7 +226,7 @@ bool scan_int(const char *&p, int width, int *out) {
   }
   long v = 0;
   int digits = 0;
-  while (isdigit(static_cast<unsigned char>(*s)) && (width == 0 || used < width)) {
+  while (c_isdigit(*s) && (width == 0 || used < width)) {
     if (v < 100000000L) v = v * 10 + (*s - '0');
     s++;
     used++;
@@ -259,13 +244,13 @@ void decode_hour(const char *str, Date *d) {
   /* The short digit forms never hold a colon or the day letter: 15d is
    * day 15, not day 1 hour 5. */
   bool plain = strchr(str, ':') == nullptr && strchr(str, 'd') == nullptr;
-  bool lead_digit = isdigit(static_cast<unsigned char>(str[0])) != 0;
+  bool lead_digit = c_isdigit(str[0]);
   const char *p = str;
-  if (str[0] == '#' && isdigit(static_cast<unsigned char>(str[1]))) {
+  if (str[0] == '#' && c_isdigit(str[1])) {
     /* #YYYY[MM[DD[HH[MM]]]] */
     p = str + 1;
     int32_t *parts[] = {&d->year, &d->month, &d->day, &d->hour, &d->min};
-    for (int k = 0; k < 5 && isdigit(static_cast<unsigned char>(*p)); k++) {
+    for (int k = 0; k < 5 && c_isdigit(*p); k++) {
       int v;
       if (!scan_int(p, k == 0 ? 4 : 2, &v)) break;
       *parts[k] = v;
@@ -488,9 +473,9 @@ int RES_getvals(const char *name, int *paramc, char ***paramv) {
 int RES_list() {
   for (const auto &n : S.nodes) {
     if (n->has_data)
-      MESS_print(0x8, "%s: %s\n", n->name.c_str(), n->data.c_str());
+      MESS_print(M_PRINTD, "%s: %s\n", n->name.c_str(), n->data.c_str());
     else
-      MESS_print(0x8, "%s:\n", n->name.c_str());
+      MESS_print(M_PRINTD, "%s:\n", n->name.c_str());
   }
   return 0;
 }
@@ -577,7 +562,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
   }
   if (out == nullptr) return 0;
   char c0 = data[0];
-  bool digit0 = isdigit(static_cast<unsigned char>(c0)) != 0;
+  bool digit0 = c_isdigit(c0);
   switch (cvt) {
     case CV_int:
       if (digit0 || c0 == '-' || c0 == '+') {
@@ -601,7 +586,7 @@ int RES_conv_data(const char *data, void *out, DEF_convert cvt) {
       *static_cast<const char **>(out) = data;
       break;
     case CV_strcpy:
-      copy_bounded(static_cast<char *>(out), RES_STRCPY_LEN, data);
+      str_copy(static_cast<char *>(out), RES_STRCPY_LEN, data);
       break;
     case CV_path: {
       /* The caller owns the copy (free). */
@@ -670,7 +655,7 @@ char *RES_get_progname(char *buf, size_t size) {
   const char *path = RES_get_prog();
   if (path == nullptr) path = "ZEL";
   const char *slash = strrchr(path, '/');
-  copy_bounded(buf, size, slash ? slash + 1 : path);
+  str_copy(buf, size, slash ? slash + 1 : path);
   return buf;
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 using namespace scanp_detail;
 
-constexpr M_type SCANP_TRACE = 0x80000000u; /* debug, sub-level d */
-constexpr int TRACE_TEXT = 50;              /* text shown by a trace line */
+constexpr M_type SCANP_TRACE = M_DEBUGD;
+constexpr int TRACE_TEXT = 50; /* text shown by a trace line */
 
 /* n characters of a and b agree; for the short texts of patterns. */
 inline bool same(const char *a, const char *b, int n) {

@@ -51,9 +51,9 @@ int ZEL_set_command(const char *line) {
       if (n < NAME_MAX_LEN) name[n++] = *p;
     name[n] = '\0';
     if (n == 0) {
-      MESS_print(0x800, "Set resources\n");
+      MESS_print(M_MESSD, "Set resources\n");
       RES_list();
-      MESS_print(0x800, "\n");
+      MESS_print(M_MESSD, "\n");
       return 1;
     }
     while (*p == '=' || is_blank(*p)) p++;

@@ -28,7 +28,7 @@ constexpr int MQ_TEXT_LEN = 124;  /* mtext bytes of a message buffer */
 constexpr int MQ_MSG_SIZE = 120;  /* bytes sent and received per message */
 constexpr int MQ_TIMEOUT = 20;    /* seconds, default time-out */
 constexpr int MQ_EXIT_STATUS = 7; /* status of a program whose queue is silent */
-constexpr M_type MQ_TRACE = 0x80000000u;
+constexpr M_type MQ_TRACE = M_DEBUGD;
 
 /* MQ_open results other than a queue id. */
 constexpr int MQ_NO_QUEUE = -1;   /* no queue with that key */
