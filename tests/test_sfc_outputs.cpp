@@ -128,7 +128,7 @@ TEST_F(Outputs, CdfBlocksKeepEveryRecordInItsPlace) {
   EXPECT_EQ(nc_records(id), (size_t)BLOCK + 6);
   for (int k : {0, 1, BLOCK - 1, BLOCK, BLOCK + 2}) {
     SCOPED_TRACE(k);
-    EXPECT_EQ(nc_text(id, "id", k), "S" + std::to_string(k));
+    EXPECT_EQ(nc_text(id, "id", k), std::string("S").append(std::to_string(k)));
     EXPECT_NEAR(nc_float(id, "T", k), 5.0 * (k - 32.0) / 9.0, 1e-3);
     EXPECT_NEAR(nc_float(id, "ZCL", k, 2), 3657.6, 1e-3);
   }
@@ -143,7 +143,7 @@ TEST_F(Outputs, CfHasTheSameLayoutAtEveryHour) {
   std::string first;
   for (int hour : {0, 7, 8, 13}) {
     SCOPED_TRACE(hour);
-    const std::string path = dir.file("h" + std::to_string(hour) + ".nc");
+    const std::string path = dir.file(std::string("h").append(std::to_string(hour)).append(".nc"));
     create_file(path, SFC_CF, {full_report()}, make_date(2024, 1, 5, hour, 0));
     int id;
     ASSERT_EQ(nc_open(path.c_str(), NC_NOWRITE, &id), NC_NOERR);

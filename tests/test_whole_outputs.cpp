@@ -73,7 +73,7 @@ class WholeOutputs : public ::testing::Test {
     delete big_dir;
     big_dir = nullptr;
   }
-  static std::string big() { return "'" + big_dir->file("big.wmo") + "#2020010600'"; }
+  static std::string big() { return std::string("'").append(big_dir->file("big.wmo")).append("#2020010600'"); }
 
   std::string command(const std::string &args) {
     return "cd " + dir.path() + " && zeldefault=" + dir.path() + " exec " + testutil::duver() +
