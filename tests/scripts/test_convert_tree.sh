@@ -37,18 +37,27 @@ done
 check '[ "$(find "$WORK/out" -name "*.nc" | wc -l)" -eq 3 ]' "not exactly three outputs"
 check '[ "$(tail -n +2 "$WORK/out/convert_tree.joblog" | wc -l)" -eq 3 ]' "job log lacks jobs"
 
-# An interrupted run: the last job never finished (not in the log, no
-# output). The second run converts that hour only.
+# An interrupted run: the job that ended last never finished (not in the
+# log, no output). The second run converts that hour only; which hour it is
+# depends on the order in which the jobs ended.
+lastline=$(tail -n 1 "$WORK/out/convert_tree.joblog")
 sed -i '$d' "$WORK/out/convert_tree.joblog"
-missing=$(awk -F'\t' 'END { print $NF }' "$WORK/out/convert_tree.joblog")
-rm -f "$WORK"/out/*/*/*/2020010601_sao_cf.nc "$WORK/out/other dir/2020010602_sao_cf.nc"
-last=$(find "$WORK/out" -name '*_sao_cf.nc' | head -1)
-stamp=$(stat -c %Y.%s "$last")
+undone=$(grep -o '20200106[0-9][0-9]_sao\.wmo' <<<"$lastline" | head -1)
+undone=${undone%_sao.wmo}
+check '[ -n "$undone" ]' "no hour in the job log's last line: $lastline"
+find "$WORK/out" -name "${undone}_sao_cf.nc" -delete
+declare -A stamp
+while IFS= read -r -d '' f; do stamp[$f]=$(stat -c %Y.%s "$f"); done \
+  < <(find "$WORK/out" -name '*_sao_cf.nc' -print0)
+check '[ ${#stamp[@]} -eq 2 ]' "the interrupted hour's output was not the only one removed"
 sleep 1
 "$TREE" -j 2 "$WORK/in" "$WORK/out" >"$WORK/run2.log" 2>&1
 check '[ $? -eq 0 ]' "resumed run failed: $(cat "$WORK/run2.log")"
-check '[ "$(find "$WORK/out" -name "*.nc" | wc -l)" -eq 2 ]' "resume redid a finished hour or missed one"
-check '[ "$(stat -c %Y.%s "$last")" = "$stamp" ]' "resume rewrote $last"
+check '[ "$(find "$WORK/out" -name "${undone}_sao_cf.nc" | wc -l)" -eq 1 ]' "resume missed hour $undone"
+check '[ "$(find "$WORK/out" -name "*.nc" | wc -l)" -eq 3 ]' "resume left other than three outputs"
+for f in "${!stamp[@]}"; do
+  check '[ "$(stat -c %Y.%s "$f")" = "${stamp[$f]}" ]' "resume rewrote $f"
+done
 check '[ "$(tail -n +2 "$WORK/out/convert_tree.joblog" | wc -l)" -eq 3 ]' "resume did not log the redone job"
 
 # Failures: the status counts the failed hours, which are named.
