@@ -24,14 +24,6 @@
 
 namespace {
 
-const res_type KEYED[] = {
-    RES_help,       RES_batch,      RES_message,   RES_file_path,  RES_data_path,
-    RES_con_path,   RES_grid_path,  RES_raw_path,  RES_image_path, RES_watch_path,
-    RES_text_path,  RES_model_path, RES_sat_path,  RES_city_file,  RES_stat_prior,
-    RES_input,      RES_output,     RES_name_conv, RES_in_file,    RES_out_file,
-    RES_file_param, RES_current,    RES_hour,      RES_num_hour,   RES_decode_hour,
-    RES_identifier, RES_parameter,  RES_null};
-const res_type POSITIONAL[] = {RES_filenames, RES_null};
 
 /* A bulletin of n reports of KDEN in a temporary directory. */
 struct OneStationFile {
@@ -72,7 +64,7 @@ int run_conversion(const OneStationFile &in) {
   std::vector<char *> argv;
   for (std::string &a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  RES_init(static_cast<int>(args.size()), argv.data(), KEYED, POSITIONAL);
+  RES_init(static_cast<int>(args.size()), argv.data(), SFC_RESOURCES, SFC_POSITIONAL);
   return SFC_decode_all();
 }
 

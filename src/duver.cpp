@@ -19,31 +19,15 @@
 #include "duver/resrc.h"
 #include "duver/sfc_dec.h"
 
-namespace {
-
-/* The resources this program accepts, in the order of its help. */
-const res_type KEYED[] = {
-    RES_help,       RES_batch,      RES_message,   RES_file_path,  RES_data_path,
-    RES_con_path,   RES_grid_path,  RES_raw_path,  RES_image_path, RES_watch_path,
-    RES_text_path,  RES_model_path, RES_sat_path,  RES_city_file,  RES_stat_prior,
-    RES_input,      RES_output,     RES_name_conv, RES_in_file,    RES_out_file,
-    RES_file_param, RES_current,    RES_hour,      RES_num_hour,   RES_decode_hour,
-    RES_identifier, RES_parameter,  RES_null};
-
-/* Every positional argument is an input file name. */
-const res_type POSITIONAL[] = {RES_filenames, RES_null};
-
-}  // namespace
-
 int main(int argc, char **argv) {
-  RES_init(argc, argv, KEYED, POSITIONAL);
+  RES_init(argc, argv, SFC_RESOURCES, SFC_POSITIONAL);
 
   if (FLAG_help()) {
     char name[RES_PROG_LEN];
     RES_get_progname(name, sizeof name);
     MESS_print(M_PRINT, "%s: This program converts raw surface observations\n", name);
     MESS_print(M_PRINT, "   into a useable format\n");
-    RES_help_print(name, KEYED, POSITIONAL);
+    RES_help_print(name, SFC_RESOURCES, SFC_POSITIONAL);
     return 0;
   }
 

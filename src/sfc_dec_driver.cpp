@@ -52,7 +52,6 @@ struct RunCounts {
   long outside = 0;     /* observation time outside the window */
   long specials = 0;    /* specials while specials are off */
   long written = 0;     /* records written to the output */
-  long repeats = 0;     /* of those, exact repeats of one written before */
   int files_read = 0;   /* input files opened and read */
   int files_failed = 0; /* input files that could not be opened or read */
 };
@@ -74,8 +73,9 @@ struct RunState {
   std::vector<std::string> id_keys;           /* the listed identifiers, upper case */
   std::unordered_set<std::string_view> id_set; /* views into id_keys */
   /* Exact repeats: a hash of identifier and report text of every record
-   * written while not merging. */
-  std::unordered_set<uint64_t> seen;
+   * written while not merging, kept only when the summary is shown; the
+   * repeats are counted once, at the summary. */
+  std::vector<uint64_t> written_keys;
   uint64_t report_key = 0;
   bool key_valid = false;
   bool merging = false;      /* data_tbl was created */
@@ -356,9 +356,13 @@ void print_summary() {
              n.files_read, n.files_read == 1 ? "" : "s", n.files_failed, n.read, n.decoded,
              n.merged, n.written, n.undecoded, n.outside, n.specials, n.filtered);
   if (n.lost) MESS_print(M_MESS, ", %ld lost (no room to merge)", n.lost);
-  if (Run.update == 0)
+  if (Run.update == 0) {
+    std::vector<uint64_t> &keys = Run.written_keys;
+    std::sort(keys.begin(), keys.end());
+    long repeats = static_cast<long>(keys.end() - std::unique(keys.begin(), keys.end()));
     MESS_print(M_MESS, "; %ld of the written are exact repeats (same station, time and text)",
-               n.repeats);
+               repeats);
+  }
   MESS_print(M_MESS, "\n");
 }
 
@@ -372,6 +376,15 @@ void SFC_run_reset() {
   Run = RunState();
   SFC_set_table(0);
 }
+
+const res_type SFC_RESOURCES[] = {
+    RES_help,       RES_batch,      RES_message,   RES_file_path,  RES_data_path,
+    RES_con_path,   RES_grid_path,  RES_raw_path,  RES_image_path, RES_watch_path,
+    RES_text_path,  RES_model_path, RES_sat_path,  RES_city_file,  RES_stat_prior,
+    RES_input,      RES_output,     RES_name_conv, RES_in_file,    RES_out_file,
+    RES_file_param, RES_current,    RES_hour,      RES_num_hour,   RES_decode_hour,
+    RES_identifier, RES_parameter,  RES_null};
+const res_type SFC_POSITIONAL[] = {RES_filenames, RES_null};
 
 int SFC_decode_params() {
   int argc = 0;
@@ -530,7 +543,7 @@ int SFC_save_report(int cvt_fd, SFC_report *report) {
   }
   Run.stat_num++;
   Run.n.written++;
-  if (Run.key_valid && !Run.seen.insert(Run.report_key).second) Run.n.repeats++;
+  if (Run.key_valid) Run.written_keys.push_back(Run.report_key);
   return 0;
 }
 
@@ -585,8 +598,8 @@ int SFC_decode_file(const char *filename) {
     if (needs_stations()) attach_station(rep);
     if (Run.update == 0) {
       SFC_print_line(M_LIST, rep);
-      Run.report_key = report_hash(id, rep->type, data);
-      Run.key_valid = true;
+      Run.key_valid = MESS_check(M_MESS) != 0; /* only the summary counts repeats */
+      if (Run.key_valid) Run.report_key = report_hash(id, rep->type, data);
       SFC_set_text(data);
       SFC_save_report(Run.cvt_fd, rep);
       SFC_set_text(nullptr);

@@ -160,21 +160,16 @@ void decode_visibility(Cursor &c, SFC_report *rep, bool found) {
   } else if (c.scan(PAT("%*(M|)%1d%1d/%1d "), &w, &n, &d) == 4 ||
              c.scan(PAT("%*(M|)%1d %1d/%<2d "), &w, &n, &d) == 4) {
     rep->vis = w + fraction(n, d);
-  } else if (whole(c, c.scan(PAT("%4d%*[/A//] "), &n), 2)) {
+  } else if (bool directed = whole(c, c.scan(PAT("%4d%*[/A//] "), &n), 2);
+             directed || whole(c, c.scan(PAT("%4d "), &n), 1)) {
+    /* metres, and a second (minimum) visibility: with a direction after
+     * either, plain only after a plain one */
     if (n != 9999) rep->vis = n * M_TO_SM;
     c.take();
     if (whole(c, c.scan(PAT("%4d%*[/A//] "), &n), 2)) {
       MESS_print(M_DEC_INFO, "Additional Vis ####AA group\n");
       c.take();
-    }
-    return;
-  } else if (whole(c, c.scan(PAT("%4d "), &n), 1)) {
-    if (n != 9999) rep->vis = n * M_TO_SM;
-    c.take();
-    if (whole(c, c.scan(PAT("%4d%*[/A//] "), &n), 2)) {
-      MESS_print(M_DEC_INFO, "Additional Vis ####AA group\n");
-      c.take();
-    } else if (whole(c, c.scan(PAT("%4d "), &n), 1)) {
+    } else if (!directed && whole(c, c.scan(PAT("%4d "), &n), 1)) {
       MESS_print(M_DEC_INFO, "Additional Vis #### group\n");
       c.take();
     }

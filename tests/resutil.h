@@ -16,18 +16,14 @@
 #include "duver/flag.h"
 #include "duver/mess.h"
 #include "duver/resrc.h"
+#include "duver/sfc_dec.h"
 #include "testutil.h"
 
 namespace resutil {
 
-inline const res_type KEYED[] = {
-    RES_help,       RES_batch,      RES_message,   RES_file_path,  RES_data_path,
-    RES_con_path,   RES_grid_path,  RES_raw_path,  RES_image_path, RES_watch_path,
-    RES_text_path,  RES_model_path, RES_sat_path,  RES_city_file,  RES_stat_prior,
-    RES_input,      RES_output,     RES_name_conv, RES_in_file,    RES_out_file,
-    RES_file_param, RES_current,    RES_hour,      RES_num_hour,   RES_decode_hour,
-    RES_identifier, RES_parameter,  RES_null};
-inline const res_type POSITIONAL[] = {RES_filenames, RES_null};
+/* The program's own resources. */
+inline const res_type *const KEYED = SFC_RESOURCES;
+inline const res_type *const POSITIONAL = SFC_POSITIONAL;
 
 class ResTest : public ::testing::Test {
  protected:

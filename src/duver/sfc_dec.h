@@ -23,6 +23,7 @@
  */
 #include <cstdio>
 
+#include "duver/resrc.h"
 #include "duver/sfc_tool.h"
 
 /* Longest raw line taken at once; longer lines come in pieces. */
@@ -165,6 +166,12 @@ constexpr int SFC_RUN_OK = 0;
 constexpr int SFC_RUN_OUTPUT_FAILED = 1; /* output not created, read or written */
 constexpr int SFC_RUN_NO_INPUT = 2;      /* not one input file could be read */
 constexpr int SFC_RUN_BAD_SETTING = 3;   /* a setting could not be used (RES_bad_values) */
+
+/* The resources the conversion program accepts, in the order of its help,
+ * and its positional one (every positional argument is an input file name);
+ * both end with RES_null. */
+extern const res_type SFC_RESOURCES[];
+extern const res_type SFC_POSITIONAL[];
 
 /* Reads the resource "parameter" (time, notime, spec, nospec, no_loc, pln,
  * plns, pfull, psyn, psimp, range=-pre:post, all, dup, update[=n], city).
