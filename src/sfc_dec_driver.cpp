@@ -80,7 +80,8 @@ struct RunState {
   bool key_valid = false;
   bool merging = false;      /* data_tbl was created */
   TAB_table data_tbl{};      /* merge table of SFC_report records */
-  std::vector<std::string> texts; /* raw text of each entry of data_tbl, in its order */
+  std::vector<std::string> texts; /* raw text of each entry of data_tbl, in its order,
+                                     for the layouts that write it (cf, csv) */
   char outfile[FILE_NAME_LEN] = "";
   SFC_report rep{};          /* the report being decoded, reused */
   RunCounts n;
@@ -295,7 +296,7 @@ void merge_report(const char *id, SFC_report *rep, const char *text) {
       MESS_print(M_WARN, "SFC_decode_file: Unable to add: %s\n", id);
       Run.n.lost++;
     } else {
-      Run.texts.emplace_back(text);
+      if (Run.file_type == SFC_CF || Run.file_type == SFC_CSV) Run.texts.emplace_back(text);
       Merged.add(st, id, static_cast<SFC_report *>(Run.data_tbl.last_ptr->data));
     }
   }
