@@ -99,6 +99,22 @@ class Outputs : public ::testing::Test {
 
 /* Records past a block, then an index that jumps (a writer that skips),
  * then appended records after a reopening: every record in its place. */
+/* A file of layout type at 12 UTC, 5 Jan 2024, holding a (with a report
+ * text) and b (without one). */
+void write_pair(const std::string &path, int type, const SFC_report &a, const SFC_report &b) {
+  SFC_set_text("KXYZ 051756Z 27015G25KT");
+  int fd = SFC_open(path.c_str(), SFC_CREATE, &type);
+  ASSERT_GE(fd, 0);
+  SFC_info info = make_info(JAN5_12, JAN5_12_LABEL);
+  ASSERT_EQ(SFC_putinfo(fd, &info), 0);
+  int n = 0;
+  EXPECT_EQ(SFC_write(fd, &a, 1, &n), 0);
+  SFC_set_text(nullptr);
+  n = 1;
+  EXPECT_EQ(SFC_write(fd, &b, 1, &n), 0);
+  EXPECT_EQ(SFC_close(fd), 0);
+}
+
 TEST_F(Outputs, CdfBlocksKeepEveryRecordInItsPlace) {
   const std::string path = dir.file("out.cdf");
   std::vector<SFC_report> recs;
@@ -176,18 +192,7 @@ TEST_F(Outputs, CfValuesInSiUnitsAndFillValues) {
   strcpy(a.weather, "!-SHRA_BR");
   a.comment[3] = '\xe9'; /* a byte that is not text */
   SFC_report b = blank_report("CYYZ");
-  SFC_set_text("KXYZ 051756Z 27015G25KT");
-  int t = SFC_CF;
-  int fd = SFC_open(path.c_str(), SFC_CREATE, &t);
-  ASSERT_GE(fd, 0);
-  SFC_info info = make_info(JAN5_12, JAN5_12_LABEL);
-  ASSERT_EQ(SFC_putinfo(fd, &info), 0);
-  int n = 0;
-  EXPECT_EQ(SFC_write(fd, &a, 1, &n), 0);
-  SFC_set_text(nullptr);
-  n = 1;
-  EXPECT_EQ(SFC_write(fd, &b, 1, &n), 0);
-  EXPECT_EQ(SFC_close(fd), 0);
+  ASSERT_NO_FATAL_FAILURE(write_pair(path, SFC_CF, a, b));
 
   int id;
   ASSERT_EQ(nc_open(path.c_str(), NC_NOWRITE, &id), NC_NOERR);
@@ -224,7 +229,7 @@ TEST_F(Outputs, CfValuesInSiUnitsAndFillValues) {
   nc_close(id);
 
   /* Created only: an existing cf file is not continued. */
-  t = SFC_CF;
+  int t = SFC_CF;
   EXPECT_EQ(SFC_open(path.c_str(), SFC_APPEND, &t), -1);
 }
 
@@ -274,17 +279,7 @@ TEST_F(Outputs, CsvRows) {
   SFC_report a = full_report();
   strcpy(a.comment, "AO2 \"TS\" OHD, MOV E");
   SFC_report b = blank_report("CYYZ");
-  SFC_set_text("KXYZ 051756Z 27015G25KT");
-  int t = SFC_CSV;
-  int fd = SFC_open(path.c_str(), SFC_CREATE, &t);
-  ASSERT_GE(fd, 0);
-  SFC_info info = make_info(JAN5_12, JAN5_12_LABEL);
-  ASSERT_EQ(SFC_putinfo(fd, &info), 0);
-  int n = 0;
-  EXPECT_EQ(SFC_write(fd, &a, 1, &n), 0);
-  SFC_set_text(nullptr);
-  EXPECT_EQ(SFC_write(fd, &b, 1, &n), 0);
-  EXPECT_EQ(SFC_close(fd), 0);
+  ASSERT_NO_FATAL_FAILURE(write_pair(path, SFC_CSV, a, b));
 
   const std::string want =
       "time,station_id,report_type,wmo_id,lat_deg,lon_deg,elev_m,temp_C,dewpoint_C,wind_dir_deg,"
@@ -301,7 +296,7 @@ TEST_F(Outputs, CsvRows) {
   EXPECT_EQ(read_file(path), want);
 
   /* Created only. */
-  t = SFC_CSV;
+  int t = SFC_CSV;
   EXPECT_EQ(SFC_open(path.c_str(), SFC_APPEND, &t), -1);
 }
 
